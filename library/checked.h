@@ -3,6 +3,7 @@
 // or a floating-point fault ends the program at once with exit code 217, after a
 // message box captioned "Error" that names the fault.
 #pragma once
+#pragma GCC visibility push(default)  // the names declared here are the library's interface
 
 #include <cstdint>
 #include <cstddef>
@@ -72,3 +73,4 @@ inline double checked_div(double a, double b) {
 }
 
 }  // namespace vlmr
+#pragma GCC visibility pop
