@@ -201,8 +201,16 @@ BOOL DestroyWindow(HWND window) {
   if (w->pixel_format) driver_window_closing(*w);
   forget_capture(window);
   if (w->visible) {
+    // A visible window is hidden first, as SetWindowPos would hide it.
+    WINDOWPOS pos{window, nullptr, 0, 0, 0, 0,
+                  SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE};
+    send(*w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(w = find_window(window))) return TRUE;
     w->visible = false;
+    w->style &= ~WS_VISIBLE;
     if (Backend* b = backend()) b->window_shown(*w);
+    send(*w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!(w = find_window(window))) return TRUE;
   }
   send(*w, WM_DESTROY, 0, 0);
   for (Window* child : children_of(window)) DestroyWindow(child->hwnd());

@@ -1,6 +1,9 @@
 // The platform core: window lifetime and geometry, class lookup, queue order,
 // DefWindowProc, timers, capture, the status window and stale handles.
 #include "test_env.h"
+#ifndef _WIN32
+#include "core.h"
+#endif
 #include "vlmr_platform.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +141,10 @@ TEST_F(WindowCore, PostedMessagesComeBeforePaintAndTimer) {
   ASSERT_NE(w, nullptr);
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // first paint
-  ASSERT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
-  Sleep(30);
+  // A period long enough that a busy machine does not make it due again
+  // before the end of the test.
+  ASSERT_EQ(SetTimer(w, 7, 200, nullptr), 7u);
+  Sleep(250);
   InvalidateRect(w, nullptr, FALSE);
   PostMessageA(w, WM_USER + 1, 0, 0);
   PostMessageA(w, WM_USER + 2, 0, 0);
@@ -199,6 +204,26 @@ TEST_F(WindowCore, TranslateMessagePostsTheCharacterBehindThePostedMessages) {
   DestroyWindow(w);
 }
 
+TEST_F(WindowCore, TheCursorStaysOnTheScreen) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_GT(w, 0);
+  struct Case {
+    POINT asked, got;
+  };
+  const Case cases[] = {
+      {{-50, 100000}, {0, h - 1}},
+      {{w + 5, -1}, {w - 1, 0}},
+      {{w / 2, h / 3}, {w / 2, h / 3}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetCursorPos(c.asked.x, c.asked.y));
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, c.got.x) << c.asked.x << "," << c.asked.y;
+    EXPECT_EQ(p.y, c.got.y) << c.asked.x << "," << c.asked.y;
+  }
+}
+
 TEST_F(WindowCore, ClassesBelongToTheInstanceThatRegisteredThem) {
   WNDCLASSEXA info{};
   EXPECT_FALSE(GetClassInfoExA(nullptr, "CoreTest", &info));
@@ -254,8 +279,30 @@ TEST_F(WindowCore, StatusWindowKeepsItsTextAndParts) {
   EXPECT_FALSE(IsWindow(bar));  // children die with their parent
 }
 
-// Counting GDI objects reads our platform's handle table: Linux build only.
+// Counting GDI objects and feeding input through the core read our
+// platform's internals: Linux build only.
 #ifndef _WIN32
+TEST_F(WindowCore, PostedMessagesWaitAheadOfInput) {
+  HWND w = make(WS_POPUP | WS_VISIBLE);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  vlmr::post(w, WM_KEYDOWN, 'A', 1);  // input, as a backend delivers it
+  PostMessageA(w, WM_USER + 3, 0, 0);
+  vlmr::post(w, WM_MOUSEMOVE, 0, MAKELPARAM(4, 5));
+  PostMessageA(w, WM_KEYDOWN, 'B', 1);  // posted by a program: not input
+  std::vector<UINT> order;
+  std::vector<WPARAM> params;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    order.push_back(m.message);
+    params.push_back(m.wParam);
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 3, WM_KEYDOWN, WM_KEYDOWN, WM_MOUSEMOVE}));
+  ASSERT_EQ(params.size(), 4u);
+  EXPECT_EQ(params[1], static_cast<WPARAM>('B'));
+  EXPECT_EQ(params[2], static_cast<WPARAM>('A'));
+  DestroyWindow(w);
+}
+
 TEST_F(WindowCore, GdiHandlesAreCountedAndStaleOnesRefused) {
   const int before = VlmrGdiObjectCount();
   HDC dc = CreateCompatibleDC(nullptr);
