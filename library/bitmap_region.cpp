@@ -148,17 +148,50 @@ struct TransparentRange {
 };
 
 // Scans picture rows y = 0 (top) .. height - 1 and adds every opaque run to
-// `runs`; `transparent(y, x)` tests one pixel of the picture.
-template <class Test>
-void collect_runs(LONG width, LONG height, RunBuffer& runs, Test&& transparent) {
+// `runs`. `row_test(y)` gives the test for row y: called with x, true when
+// that pixel is transparent.
+template <class RowTest>
+void collect_runs(LONG width, LONG height, RunBuffer& runs, RowTest&& row_test) {
   for (LONG y = 0; y < height; ++y) {
+    const auto transparent = row_test(y);
     for (LONG x = 0; x < width; ++x) {
       const LONG x0 = x;
-      while (x < width && !transparent(y, x)) ++x;
+      while (x < width && !transparent(x)) ++x;
       if (x > x0) runs.add(x0, x, y);
       // x now stands on the transparent pixel that ended the run (or the edge).
     }
   }
+}
+
+// Runs of 24-bit or 32-bit rows: blue, green, red in the first three bytes of
+// each pixel.
+template <size_t BytesPerPixel, class RowAt>
+void collect_direct_runs(LONG width, LONG height, const TransparentRange& range, RunBuffer& runs,
+                         RowAt&& row_at) {
+  collect_runs(width, height, runs, [&](LONG y) {
+    const unsigned char* row = row_at(y);
+    return [row, &range](LONG x) {
+      const unsigned char* p = row + static_cast<size_t>(x) * BytesPerPixel;
+      return range.holds(p[2], p[1], p[0]);
+    };
+  });
+}
+
+// Runs of colour-table rows of Depth bits per pixel, high bits first; `clear`
+// tells for each index whether its colour is transparent.
+template <unsigned Depth, class RowAt>
+void collect_indexed_runs(LONG width, LONG height, const bool (&clear)[256], RunBuffer& runs,
+                          RowAt&& row_at) {
+  constexpr unsigned kPerByte = 8 / Depth;
+  constexpr unsigned kMask = (1u << Depth) - 1u;
+  collect_runs(width, height, runs, [&](LONG y) {
+    const unsigned char* row = row_at(y);
+    return [row, &clear](LONG x) {
+      const unsigned byte = row[static_cast<size_t>(x) / kPerByte];
+      const unsigned slot = kPerByte - 1u - static_cast<unsigned>(x) % kPerByte;
+      return clear[(byte >> (slot * Depth)) & kMask];
+    };
+  });
 }
 
 // The pixel rows of a loaded DIB section, read in place where their layout
@@ -182,15 +215,12 @@ bool collect_runs_in_place(HBITMAP bitmap, const TransparentRange& range, RunBuf
   };
 
   const int depth = bm.bmBitsPixel;
-  if (depth == 24 || depth == 32) {
-    const size_t step = depth / 8;
-    const unsigned char* row = nullptr;
-    LONG row_y = -1;
-    collect_runs(width, height, runs, [&](LONG y, LONG x) {
-      if (y != row_y) row = row_of(row_y = y);
-      const unsigned char* p = row + static_cast<size_t>(x) * step;
-      return range.holds(p[2], p[1], p[0]);
-    });
+  if (depth == 24) {
+    collect_direct_runs<3>(width, height, range, runs, row_of);
+    return true;
+  }
+  if (depth == 32) {
+    collect_direct_runs<4>(width, height, range, runs, row_of);
     return true;
   }
   if (depth != 1 && depth != 4 && depth != 8) return false;
@@ -210,16 +240,9 @@ bool collect_runs_in_place(HBITMAP bitmap, const TransparentRange& range, RunBuf
       clear[i] = range.holds(c.rgbRed, c.rgbGreen, c.rgbBlue);
     }
   }
-  const unsigned per_byte = 8u / static_cast<unsigned>(depth);
-  const unsigned mask = (1u << depth) - 1u;
-  const unsigned char* row = nullptr;
-  LONG row_y = -1;
-  collect_runs(width, height, runs, [&](LONG y, LONG x) {
-    if (y != row_y) row = row_of(row_y = y);
-    const unsigned byte = row[static_cast<size_t>(x) / per_byte];
-    const unsigned slot = per_byte - 1u - static_cast<unsigned>(x) % per_byte;  // high bits first
-    return clear[(byte >> (slot * static_cast<unsigned>(depth))) & mask];
-  });
+  if (depth == 8) collect_indexed_runs<8>(width, height, clear, runs, row_of);
+  else if (depth == 4) collect_indexed_runs<4>(width, height, clear, runs, row_of);
+  else collect_indexed_runs<1>(width, height, clear, runs, row_of);
   return true;
 }
 
@@ -271,11 +294,13 @@ bool collect_runs_from_copy(HBITMAP bitmap, HPALETTE palette, const TransparentR
   if (stride % 4 != 0) stride += 4 - stride % 4;
   const auto* base = static_cast<const unsigned char*>(bits);
   // Picture row y is memory row height - 1 - y of the bottom-up copy.
-  collect_runs(width, height, runs, [&](LONG y, LONG x) {
+  collect_runs(width, height, runs, [&](LONG y) {
     const auto* row =
         reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(height - 1 - y) * stride);
-    const uint32_t pixel = row[x];
-    return range.holds((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    return [row, &range](LONG x) {
+      const uint32_t pixel = row[x];
+      return range.holds((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    };
   });
 
   SelectObject(copy_dc, old_copy_bitmap);

@@ -8,12 +8,13 @@
 
 namespace vlmr {
 
-// A region is a pixman region plus rectangles not yet merged into it. Regions
-// made from rectangle lists, and regions OR-ed in below everything a region
-// already holds, are only collected; pixman bands them all in one pass the
-// first time the region is looked at. Building a region from a long list of
-// row batches, each below the last, thus costs one banding pass instead of
-// one union per batch over an ever longer result.
+// A region is a pixman region plus rectangles not yet merged into it. The
+// rectangles of ExtCreateRegion, and those of a region OR-ed into another
+// below the rows that make the other complex, are only collected; pixman
+// bands them all in one pass the first time the region is looked at.
+// Building a region from a long list of row batches, each starting in or
+// below the last one's rows, thus costs one banding pass instead of one
+// union per batch over an ever longer result.
 struct Region : Object {
   static constexpr Kind kKind = Kind::Region;
   Region() : Object(Kind::Region) { pixman_region32_init(&r); }
@@ -95,8 +96,31 @@ struct Region : Object {
     other.collect(own, static_cast<size_t>(count));
   }
 
+  // A row y such that the region's part above y (rows < y) is not empty and
+  // not a rectangle: then the region OR anything starting at row y or below
+  // is complex, whatever that is. kNoWitness when the region has no such row.
+  static constexpr int32_t kNoWitness = INT32_MIN;
+  int32_t witness_row() {
+    if (!witness_known) {
+      int n = 0;
+      const pixman_box32_t* b = pixman_region32_rectangles(&settled(), &n);
+      witness = kNoWitness;
+      if (n >= 2) {
+        // Two spans in the first band, or the first two bands (pixman would
+        // have merged them into one if together they made a rectangle).
+        witness = b[1].y1 == b[0].y1 ? b[0].y2 : b[1].y2;
+      }
+      witness_known = true;
+    }
+    return witness;
+  }
+  // Called whenever the region's points change other than by collect_below.
+  void forget_witness() { witness_known = false; }
+
   pixman_region32_t r;
   std::vector<pixman_box32_t> pending;
+  bool witness_known = false;
+  int32_t witness = kNoWitness;
   pixman_box32_t pending_extents{};
   int kind = NULLREGION;  // 0 while it depends on rectangles not yet merged
 };
@@ -114,13 +138,13 @@ int complexity(const pixman_region32_t& r) {
   return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-// dest := dest OR src when src lies wholly below dest and dest is complex:
-// the result is complex too (dest's bands stay apart, at most its last band
-// grows into src's first), so src's rectangles need only be collected.
-bool append_below(Region& dest, Region& src) {
-  if (dest.is_empty() || src.is_empty() || dest.complexity() != COMPLEXREGION) return false;
-  if (src.extents().y1 < dest.extents().y2) return false;
-  if (&dest == &src) return false;
+// dest := dest OR src without banding, when the result is known to be
+// complex: src starts at or below dest's witness row, so dest's part above
+// that row, which is not a rectangle, is also the result's part there.
+bool collect_below(Region& dest, Region& src) {
+  if (&dest == &src || src.is_empty()) return false;
+  const int32_t witness = dest.witness_row();
+  if (witness == Region::kNoWitness || src.extents().y1 < witness) return false;
   src.append_boxes_to(dest);
   dest.kind = COMPLEXREGION;
   return true;
@@ -179,7 +203,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
   Region* a = find<Region>(src1);
   Region* b = mode == RGN_COPY ? a : find<Region>(src2);
   if (!d || !a || !b) return RGN_ERROR;
-  if (mode == RGN_OR && d == a && append_below(*a, *b)) return COMPLEXREGION;
+  if (mode == RGN_OR && d == a && collect_below(*a, *b)) return COMPLEXREGION;
   if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
   a->settled();
   b->settled();
@@ -206,6 +230,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
       return RGN_ERROR;
   }
   d->pending.clear();
+  d->forget_witness();
   pixman_region32_copy(&d->r, &result);
   pixman_region32_fini(&result);
   d->kind = complexity(d->r);
