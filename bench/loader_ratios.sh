@@ -13,19 +13,22 @@ reps=${2:-15}
 bench="$build/bench/velmora_bench"
 [ -x "$bench" ] || { echo "loader_ratios: no $bench (build the benchmarks first)" >&2; exit 1; }
 
-csv=$("$bench" \
+json=$("$bench" \
   --benchmark_filter='^(BM_BitmapToRegion|BM_RegionFloor|BM_LoadImageA|BM_StbiLoad)/' \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
   --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null)
+  --benchmark_format=json 2>/dev/null)
 
-# Median real time of one benchmark, in milliseconds.
+# Median real time of one benchmark, in milliseconds. The JSON report has one
+# field a line, "name" first in each benchmark's record.
 median() {
-  printf '%s\n' "$csv" | awk -F, -v name="\"$1_median\"" '
-    $1 == name {
-      t = $3; unit = $5; gsub(/"/, "", unit)
+  printf '%s\n' "$json" | awk -v want="$1_median" '
+    /"name":/ { split($0, q, "\""); name = q[4] }
+    name == want && /"real_time":/ { t = $2; sub(/,$/, "", t) }
+    name == want && /"time_unit":/ {
+      split($0, q, "\""); unit = q[4]
       if (unit == "ns") t /= 1e6; else if (unit == "us") t /= 1e3; else if (unit == "s") t *= 1e3
-      printf "%.3f", t; found = 1
+      printf "%.3f", t; found = 1; exit
     }
     END { if (!found) exit 1 }'
 }
