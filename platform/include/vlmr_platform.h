@@ -220,6 +220,14 @@ struct BITMAPINFOHEADER {
   DWORD biClrUsed;
   DWORD biClrImportant;
 };
+// What GetObjectA gives for a DIB section when asked for this much.
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
+};
 struct RGBQUAD {
   BYTE rgbBlue;
   BYTE rgbGreen;
