@@ -8,6 +8,7 @@
 // GLU, the Win32-shaped types and constants of the platform layer, and every
 // routine, global, constant and type of the library (namespace Velmora).
 #pragma once
+#pragma GCC visibility push(default)  // the names declared here are the library's interface
 
 #include "checked.h"
 #include "vlmr_platform.h"
@@ -298,3 +299,4 @@ extern std::string BMPTYPE;
 LRESULT HOVERBUTTONHANDLER(HWND WND, UINT IMSG, WPARAM WPARAM_, LPARAM LPARAM_);
 
 }  // namespace Velmora
+#pragma GCC visibility pop

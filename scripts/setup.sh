@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libstb-dev
   xvfb xdotool x11-apps xauth
 )
 
@@ -26,6 +26,30 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "setup: run as root to install: ${missing[*]}" >&2; exit 1; }
   sudo="sudo"
 fi
+# Another apt-get or dpkg run (an unattended upgrade, a second setup) holds the
+# package manager's locks while it works: wait for it, up to
+# VELMORA_APT_WAIT seconds (default 20 minutes), instead of failing at once.
+apt_wait=${VELMORA_APT_WAIT:-1200}
+apt_get() {
+  local deadline=$((SECONDS + apt_wait)) err status
+  err=$(mktemp)
+  while :; do
+    status=0
+    # dpkg's own lock is waited for by apt itself; the lists and archive
+    # locks are not, so a run that could not take one is tried again.
+    $sudo env DEBIAN_FRONTEND=noninteractive \
+      apt-get -o DPkg::Lock::Timeout=$apt_wait "$@" 2>"$err" || status=$?
+    if [ $status -eq 0 ] || ! grep -qiE "could not (get|open) lock|unable to acquire|lock.*held" "$err" ||
+      [ $SECONDS -ge $deadline ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return $status
+    fi
+    echo "setup: the package manager is busy (another apt-get or dpkg is running); waiting" >&2
+    sleep 5
+  done
+}
+
 echo "setup: installing ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

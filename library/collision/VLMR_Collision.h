@@ -2,6 +2,7 @@
 // index, drawn as wire frames for inspection, with point-in-box, first box
 // containing a point, and point-in-sphere tests.
 #pragma once
+#pragma GCC visibility push(default)  // the names declared here are the library's interface
 
 #include "Velmora.h"
 
@@ -28,3 +29,4 @@ int32_t COLLISIONBOUNDINGBOX(int32_t MAXBOX, const TGLVECTOR& POINT);
 bool POINTINSIDESPHERE(const TGLVERTEX& P, const TGLVERTEX& SPHERE, float RADIUS);
 
 }  // namespace VLMR_Collision
+#pragma GCC visibility pop

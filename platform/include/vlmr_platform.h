@@ -8,6 +8,7 @@
 // Handles are opaque; 0 is none. A stale or foreign handle is refused (the call
 // fails as Win32 would), never dereferenced.
 #pragma once
+#pragma GCC visibility push(default)  // the names declared here are the library's interface
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -218,6 +219,14 @@ struct BITMAPINFOHEADER {
   LONG biYPelsPerMeter;
   DWORD biClrUsed;
   DWORD biClrImportant;
+};
+// What GetObjectA gives for a DIB section when asked for this much.
+struct DIBSECTION {
+  BITMAP dsBm;
+  BITMAPINFOHEADER dsBmih;
+  DWORD dsBitfields[3];
+  HANDLE dshSection;
+  DWORD dsOffset;
 };
 struct RGBQUAD {
   BYTE rgbBlue;
@@ -675,3 +684,4 @@ long VlmrFrameCount();
 BOOL VlmrReadWindowPixels(HWND window, DWORD* out, int width, int height);
 // Writes rgba pixels (top row first, width*height*4 bytes) as a PNG file.
 BOOL VlmrWritePng(const char* path, const unsigned char* rgba, int width, int height);
+#pragma GCC visibility pop

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# CI: a Release build of everything (library, programs, examples, tests,
+# benchmarks) with warnings as errors, in its own build folder, then the
+# quick test layers. The main CI build is RelWithDebInfo; the consumers' step
+# builds the library in Debug.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/setup.sh"
+build=$root/build-release
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build "$build" -j2
+ctest --test-dir "$build" --output-on-failure -j2 -L "unit|gl|pixels|platform"
