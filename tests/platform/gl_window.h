@@ -2,7 +2,7 @@
 // way a program makes one, for the driver and headless backend tests.
 #pragma once
 
-#include "test_env.h"
+#include "../support/test_env.h"
 #include "vlmr_platform.h"
 
 #include <cstdlib>
