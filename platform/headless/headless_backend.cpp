@@ -5,6 +5,7 @@
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
+#include "swap_pacing.h"
 #include "virtual_pointer.h"
 
 #define EGL_NO_X11  // keep Xlib's names out: they clash with the Win32 ones
@@ -242,6 +243,7 @@ class HeadlessBackend final : public Backend {
     auto* s = static_cast<Surface*>(w.native);
     if (s == nullptr) return false;
     if (eglGetCurrentSurface(EGL_DRAW) == s->surface) glFlush();
+    pace_headless_swap();
     return true;
   }
 
