@@ -57,15 +57,15 @@ VELMORA_PLATFORM=headless "$root/$build/bench/velmora_bench" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/text.csv"
 text_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 }' "$work/text.csv"; }
-text_triangles() {
-  awk -F, -v n="\"$1_median\"" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "triangles" || $i == "\"triangles\"") c = i }
+text_primitives() {
+  awk -F, -v n="\"$1_median\"" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "primitives" || $i == "\"primitives\"") c = i }
     $1 == n { print $c }' "$work/text.csv"
 }
 for pair in "BM_InitText/depth_tenths:0 BM_FtglPolygonFont flat" \
             "BM_InitText/depth_tenths:2 BM_FtglExtrudeFont depth 0.2"; do
   set -- $pair
   ours=$(text_ms "$1") floor=$(text_ms "$2")
-  row "INITTEXT ${*:3} vs FTGL (ms; triangles $(text_triangles "$1") vs $(text_triangles "$2"))" \
+  row "INITTEXT ${*:3} vs FTGL (ms; primitives $(text_primitives "$1") vs $(text_primitives "$2"))" \
       "$ours" "$floor" "$(ratio "$ours" "$floor")" "≤ 1.0"
 done
 
