@@ -1,13 +1,18 @@
-// BITMAPTOREGION on 1024 by 1024 pictures: one run per row (a disc), and
-// many short runs (stripes two pixels wide, shifted row by row, 256 runs per
-// row, 262144 in all: 131 batches merged into the result).
+// BITMAPTOREGION on 1024 by 1024 24-bit pictures: one run per row (a disc),
+// and many short runs (stripes two pixels wide, shifted row by row, 256 runs
+// per row, 262144 in all: 131 batches merged into the result). Beside it the
+// floor for the same work: read the file, scan each row for opaque runs, and
+// make the region with one pixman call.
 #include "Velmora.h"
 #include "../tests/platform/bmp_writer.h"
 #include "child_process.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,5 +72,48 @@ void BM_BitmapToRegion(benchmark::State& state) {
       static_cast<double>((rects - sizeof(RGNDATAHEADER)) / sizeof(RECT));
 }
 BENCHMARK(BM_BitmapToRegion)->Arg(Disc)->Arg(Stripes)->Unit(benchmark::kMillisecond);
+
+// The floor: the whole file read into an uninitialised buffer, each row of
+// the 24-bit picture scanned for runs that are not magenta (tolerance 1),
+// every run a box, and one pixman_region32_init_rects.
+void BM_RegionFloor(benchmark::State& state) {
+  const auto pattern = static_cast<Pattern>(state.range(0));
+  const std::string& file = picture_file(pattern);
+  const size_t size = std::filesystem::file_size(file);
+  int rects = 0;
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const size_t got = f ? std::fread(bytes.get(), 1, size, f) : 0;
+    if (f) std::fclose(f);
+    if (got != size) {
+      state.SkipWithError("cannot read the picture");
+      break;
+    }
+    const uint8_t* pixels = bytes.get() + 54;  // the writer's pixel offset
+    const size_t stride = (kSide * 3 + 3) & ~size_t{3};
+    std::vector<pixman_box32_t> boxes;
+    for (int y = 0; y < kSide; ++y) {
+      const uint8_t* row = pixels + static_cast<size_t>(kSide - 1 - y) * stride;
+      auto clear = [row](int x) {
+        const uint8_t* p = row + 3 * x;
+        return p[2] >= 255 && p[1] <= 1 && p[0] >= 255;
+      };
+      for (int x = 0; x < kSide; ++x) {
+        const int x0 = x;
+        while (x < kSide && !clear(x)) ++x;
+        if (x > x0) boxes.push_back(pixman_box32_t{x0, y, x, y + 1});
+      }
+    }
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, boxes.data(), static_cast<int>(boxes.size()));
+    rects = pixman_region32_n_rects(&region);
+    pixman_region32_fini(&region);
+  }
+  state.SetLabel(pattern == Disc ? "disc, 1 run per row" : "stripes, 256 runs per row");
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.counters["region_rects"] = rects;
+}
+BENCHMARK(BM_RegionFloor)->Arg(Disc)->Arg(Stripes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // extruded, and drawing one line of text with it.
 #include "Velmora.h"
 #include "gl_context.h"
+#include "triangle_count.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,12 @@ void BM_InitText(benchmark::State& state) {
     DELETEGLTEXT();
     state.ResumeTiming();
   }
+  // The triangles of the whole character set (both faces and the walls).
+  INITTEXT(depth, 0, 0, 0);
+  state.counters["triangles"] = double(vlmr_bench::primitives_drawn([] {
+    for (GLuint c = 0; c < 255; ++c) glCallList(BASE + c);  // the glyphs INITTEXT builds
+  }));
+  DELETEGLTEXT();
   DCWINDOW = nullptr;
   DeleteDC(dc);
 }

@@ -129,21 +129,130 @@ HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE& PAL) {
   return bitmap;
 }
 
-HRGN BITMAPTOREGION(const char* BMPNAME, COLORREF TRANSCOLOR, uint8_t TOLERANCE) {
-  HPALETTE palette = nullptr;
-  HBITMAP bitmap = LOADBMPFROMFILE(BMPNAME, palette);
-  if (!bitmap) return nullptr;
-  auto release_loaded = [&] {
-    DeleteObject(palette);
-    DeleteObject(bitmap);
+namespace {
+
+// The transparent colour range: from the colour upwards by the tolerance in
+// each channel, capped at 255.
+struct TransparentRange {
+  TransparentRange(COLORREF colour, uint8_t tolerance)
+      : low_r(GetRValue(colour)), low_g(GetGValue(colour)), low_b(GetBValue(colour)),
+        span_r(std::min(low_r + tolerance, 255u) - low_r),
+        span_g(std::min(low_g + tolerance, 255u) - low_g),
+        span_b(std::min(low_b + tolerance, 255u) - low_b) {}
+  // A channel value v lies in [low, low + span] exactly when v - low, taken
+  // unsigned, is at most span.
+  bool holds(unsigned r, unsigned g, unsigned b) const {
+    return r - low_r <= span_r && g - low_g <= span_g && b - low_b <= span_b;
+  }
+  unsigned low_r, low_g, low_b, span_r, span_g, span_b;
+};
+
+// Scans picture rows y = 0 (top) .. height - 1 and adds every opaque run to
+// `runs`. `row_test(y)` gives the test for row y: called with x, true when
+// that pixel is transparent.
+template <class RowTest>
+void collect_runs(LONG width, LONG height, RunBuffer& runs, RowTest&& row_test) {
+  for (LONG y = 0; y < height; ++y) {
+    const auto transparent = row_test(y);
+    for (LONG x = 0; x < width; ++x) {
+      const LONG x0 = x;
+      while (x < width && !transparent(x)) ++x;
+      if (x > x0) runs.add(x0, x, y);
+      // x now stands on the transparent pixel that ended the run (or the edge).
+    }
+  }
+}
+
+// Runs of 24-bit or 32-bit rows: blue, green, red in the first three bytes of
+// each pixel.
+template <size_t BytesPerPixel, class RowAt>
+void collect_direct_runs(LONG width, LONG height, const TransparentRange& range, RunBuffer& runs,
+                         RowAt&& row_at) {
+  collect_runs(width, height, runs, [&](LONG y) {
+    const unsigned char* row = row_at(y);
+    return [row, &range](LONG x) {
+      const unsigned char* p = row + static_cast<size_t>(x) * BytesPerPixel;
+      return range.holds(p[2], p[1], p[0]);
+    };
+  });
+}
+
+// Runs of colour-table rows of Depth bits per pixel, high bits first; `clear`
+// tells for each index whether its colour is transparent.
+template <unsigned Depth, class RowAt>
+void collect_indexed_runs(LONG width, LONG height, const bool (&clear)[256], RunBuffer& runs,
+                          RowAt&& row_at) {
+  constexpr unsigned kPerByte = 8 / Depth;
+  constexpr unsigned kMask = (1u << Depth) - 1u;
+  collect_runs(width, height, runs, [&](LONG y) {
+    const unsigned char* row = row_at(y);
+    return [row, &clear](LONG x) {
+      const unsigned byte = row[static_cast<size_t>(x) / kPerByte];
+      const unsigned slot = kPerByte - 1u - static_cast<unsigned>(x) % kPerByte;
+      return clear[(byte >> (slot * Depth)) & kMask];
+    };
+  });
+}
+
+// The pixel rows of a loaded DIB section, read in place where their layout
+// says plainly what red, green and blue each pixel has: 24-bit, 32-bit
+// without bit fields, and colour-table images (their index turned into
+// transparent or not once per table entry). False for any other layout.
+bool collect_runs_in_place(HBITMAP bitmap, const TransparentRange& range, RunBuffer& runs) {
+  DIBSECTION section{};
+  if (GetObjectA(bitmap, sizeof section, &section) != static_cast<int>(sizeof section))
+    return false;
+  const BITMAP& bm = section.dsBm;
+  const LONG width = bm.bmWidth;
+  const LONG height = bm.bmHeight;
+  if (!bm.bmBits || width <= 0 || height <= 0 || section.dsBmih.biCompression != BI_RGB)
+    return false;
+  const auto* base = static_cast<const unsigned char*>(bm.bmBits);
+  const size_t stride = static_cast<size_t>(bm.bmWidthBytes);
+  const bool top_down = section.dsBmih.biHeight < 0;
+  auto row_of = [&](LONG y) {
+    return base + static_cast<size_t>(top_down ? y : height - 1 - y) * stride;
   };
 
-  // A 32-bit bottom-up copy of the picture, so every depth is read alike.
-  HDC copy_dc = CreateCompatibleDC(nullptr);
-  if (!copy_dc) {
-    release_loaded();
-    return nullptr;
+  const int depth = bm.bmBitsPixel;
+  if (depth == 24) {
+    collect_direct_runs<3>(width, height, range, runs, row_of);
+    return true;
   }
+  if (depth == 32) {
+    collect_direct_runs<4>(width, height, range, runs, row_of);
+    return true;
+  }
+  if (depth != 1 && depth != 4 && depth != 8) return false;
+
+  // Indexes past the colour table show black, as a copy through GDI does.
+  bool clear[256] = {};
+  {
+    RGBQUAD colours[256] = {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return false;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const UINT n = GetDIBColorTable(dc, 0, 256, colours);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    for (UINT i = 0; i < 256; ++i) {
+      const RGBQUAD c = i < n ? colours[i] : RGBQUAD{0, 0, 0, 0};
+      clear[i] = range.holds(c.rgbRed, c.rgbGreen, c.rgbBlue);
+    }
+  }
+  if (depth == 8) collect_indexed_runs<8>(width, height, clear, runs, row_of);
+  else if (depth == 4) collect_indexed_runs<4>(width, height, clear, runs, row_of);
+  else collect_indexed_runs<1>(width, height, clear, runs, row_of);
+  return true;
+}
+
+// Any other layout: a 32-bit bottom-up copy made through GDI with the
+// bitmap's palette realised, so that every depth is read alike. False when
+// the work surfaces cannot be made.
+bool collect_runs_from_copy(HBITMAP bitmap, HPALETTE palette, const TransparentRange& range,
+                            RunBuffer& runs) {
+  HDC copy_dc = CreateCompatibleDC(nullptr);
+  if (!copy_dc) return false;
   BITMAP description{};
   GetObjectA(bitmap, sizeof description, &description);
   const LONG width = description.bmWidth;
@@ -157,10 +266,10 @@ HRGN BITMAPTOREGION(const char* BMPNAME, COLORREF TRANSCOLOR, uint8_t TOLERANCE)
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP copy = CreateDIBSection(copy_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!copy) {
+  if (!copy || !bits) {
+    if (copy) DeleteObject(copy);
     DeleteDC(copy_dc);
-    release_loaded();
-    return nullptr;
+    return false;
   }
   HGDIOBJ old_copy_bitmap = SelectObject(copy_dc, copy);
 
@@ -169,8 +278,7 @@ HRGN BITMAPTOREGION(const char* BMPNAME, COLORREF TRANSCOLOR, uint8_t TOLERANCE)
     SelectObject(copy_dc, old_copy_bitmap);
     DeleteObject(copy);
     DeleteDC(copy_dc);
-    release_loaded();
-    return nullptr;
+    return false;
   }
   HGDIOBJ old_source_bitmap = SelectObject(source_dc, bitmap);
   HPALETTE old_palette = SelectPalette(source_dc, palette, TRUE);
@@ -182,42 +290,46 @@ HRGN BITMAPTOREGION(const char* BMPNAME, COLORREF TRANSCOLOR, uint8_t TOLERANCE)
 
   BITMAP copy_description{};
   GetObjectA(copy, sizeof copy_description, &copy_description);
-  LONG stride = copy_description.bmWidthBytes;
+  size_t stride = static_cast<size_t>(copy_description.bmWidthBytes);
   if (stride % 4 != 0) stride += 4 - stride % 4;
-
-  // The transparent range reaches from the colour upwards by the tolerance.
-  const unsigned low_r = GetRValue(TRANSCOLOR), low_g = GetGValue(TRANSCOLOR),
-                 low_b = GetBValue(TRANSCOLOR);
-  const unsigned high_r = std::min(low_r + TOLERANCE, 255u);
-  const unsigned high_g = std::min(low_g + TOLERANCE, 255u);
-  const unsigned high_b = std::min(low_b + TOLERANCE, 255u);
-  auto transparent = [&](uint32_t pixel) {
-    const unsigned r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    return r >= low_r && r <= high_r && g >= low_g && g <= high_g && b >= low_b && b <= high_b;
-  };
-
-  HRGN region;
-  {
-    RunBuffer runs;
-    const auto* base = static_cast<const unsigned char*>(bits);
-    // Picture row y is memory row height - 1 - y of the bottom-up copy.
-    for (LONG y = 0; y < height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(
-          base + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride));
-      for (LONG x = 0; x < width; ++x) {
-        const LONG x0 = x;
-        while (x < width && !transparent(row[x])) ++x;
-        if (x > x0) runs.add(x0, x, y);
-      }
-    }
-    runs.flush();
-    region = runs.result();
-  }
+  const auto* base = static_cast<const unsigned char*>(bits);
+  // Picture row y is memory row height - 1 - y of the bottom-up copy.
+  collect_runs(width, height, runs, [&](LONG y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(height - 1 - y) * stride);
+    return [row, &range](LONG x) {
+      const uint32_t pixel = row[x];
+      return range.holds((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    };
+  });
 
   SelectObject(copy_dc, old_copy_bitmap);
   DeleteObject(copy);
   DeleteDC(copy_dc);
-  release_loaded();
+  return true;
+}
+
+}  // namespace
+
+HRGN BITMAPTOREGION(const char* BMPNAME, COLORREF TRANSCOLOR, uint8_t TOLERANCE) {
+  HPALETTE palette = nullptr;
+  HBITMAP bitmap = LOADBMPFROMFILE(BMPNAME, palette);
+  if (!bitmap) return nullptr;
+
+  const TransparentRange range(TRANSCOLOR, TOLERANCE);
+  HRGN region = nullptr;
+  {
+    RunBuffer runs;
+    bool scanned = collect_runs_in_place(bitmap, range, runs);
+    if (!scanned) scanned = collect_runs_from_copy(bitmap, palette, range, runs);
+    if (scanned) {
+      runs.flush();
+      region = runs.result();
+    }
+  }
+
+  DeleteObject(palette);
+  DeleteObject(bitmap);
   return region;
 }
 

@@ -104,9 +104,10 @@ void SWAPRGB(uint8_t* DATA, int32_t SIZE) {
 }
 
 int32_t GETBMPDEPTH(const char* BMPFILE) {
+  // Only a regular file is a bitmap file: a directory, FIFO or device is
+  // treated as missing (opening a FIFO would block until a writer came).
   std::error_code ec;
-  const std::filesystem::path path(BMPFILE);
-  if (!std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) return 0;
+  if (!BMPFILE || !std::filesystem::is_regular_file(std::filesystem::path(BMPFILE), ec)) return 0;
 
   std::FILE* file = std::fopen(BMPFILE, "rb");
   if (!file) vlmr::run_time_error((std::string("File access denied: ") + BMPFILE).c_str());

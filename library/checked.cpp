@@ -25,6 +25,26 @@ void overflow_error() { run_time_error("Arithmetic overflow"); }
 
 void float_error(const char* what) { run_time_error(what); }
 
+void FloatWatch::clear() {
+  constexpr int faults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+  fegetexceptflag(&saved_, faults);
+  feclearexcept(faults);
+}
+
+void FloatWatch::check_values(const double* values, size_t count) {
+  constexpr int faults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+  const int raised = fetestexcept(faults);
+  // An overflow comes first: its infinities go on to make the invalid
+  // operations (inf - inf, inf / inf) that follow it.
+  if (raised & FE_OVERFLOW) float_error(FLOAT_OVERFLOW);
+  if (raised & FE_DIVBYZERO) float_error(FLOAT_ZERO_DIVIDE);
+  if (raised & FE_INVALID) float_error(FLOAT_INVALID);
+  // The results only had to exist before the flags were read.
+  (void)values;
+  (void)count;
+  fesetexceptflag(&saved_, faults);
+}
+
 void read_error(const char* file) {
   std::string text = std::string("Read error: ") + (file ? file : "") + " is shorter than its header";
   run_time_error(text.c_str());

@@ -5,8 +5,10 @@
 #pragma once
 #pragma GCC visibility push(default)  // the names declared here are the library's interface
 
+#include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cfenv>
 
 namespace vlmr {
 
@@ -16,6 +18,11 @@ namespace vlmr {
 [[noreturn]] void overflow_error();
 [[noreturn]] void float_error(const char* what);
 [[noreturn]] void read_error(const char* file);
+
+// The message of each floating-point fault.
+inline constexpr const char* FLOAT_OVERFLOW = "Floating point overflow";
+inline constexpr const char* FLOAT_INVALID = "Invalid floating point operation";
+inline constexpr const char* FLOAT_ZERO_DIVIDE = "Division by zero";
 
 // An array with the bounds it was declared with: Array<int32_t, 1, 20> has the
 // indexes 1..20. Its storage is contiguous, so data() can be handed to OpenGL.
@@ -68,9 +75,72 @@ inline int32_t checked_mul(int32_t a, int32_t b) {
 // Floating-point division that treats x/0 as the fault it is (0/0 is an
 // invalid operation, x/0 a division by zero).
 inline double checked_div(double a, double b) {
-  if (b == 0.0) float_error(a == 0.0 ? "Invalid floating point operation" : "Division by zero");
+  if (b == 0.0) float_error(a == 0.0 ? FLOAT_INVALID : FLOAT_ZERO_DIVIDE);
   return a / b;
 }
+
+// Watches one computation of the library's own for a floating-point fault: an
+// overflow, an invalid operation (0/0, the cosine of an infinity, inf - inf)
+// or a division by zero. It clears those flags when made; check() ends the
+// program if the computation since then raised one, and otherwise gives the
+// caller back the flags it had. An infinity passed in and passed on is no new
+// fault. Keep OpenGL calls out of the watched span: the driver's own
+// arithmetic is not ours to judge.
+class FloatWatch {
+ public:
+  FloatWatch() { clear(); }
+  // `inputs` are the computation's inputs. After the flags are cleared they
+  // are made opaque to the compiler, which otherwise may well start the
+  // computation before the clearing call (the flags are no value it sees).
+  template <class... T>
+  explicit FloatWatch(T&... inputs) {
+    clear();
+    (opaque(inputs), ...);
+  }
+  // `results` are the computation's outputs: handing them to an out-of-line
+  // call makes sure they are computed before the flags are read.
+  template <class... T>
+  void check(T... results) {
+    const double values[] = {static_cast<double>(results)...};
+    check_values(values, sizeof...(T));
+  }
+
+ private:
+  template <class T>
+  static void opaque(T& v) {
+    asm volatile("" : "+m"(v) : : "memory");
+  }
+  template <class T>
+  static void opaque(const T& v) {
+    asm volatile("" : : "m"(v) : "memory");
+  }
+  void clear();
+  void check_values(const double* values, size_t count);
+  fexcept_t saved_;
+};
+
+// The values lo, lo + 1, ..., hi of an inclusive loop of 32-bit counters, as
+// `for I := lo to hi` counts: nothing when hi < lo, and hi itself even at the
+// top of the 32-bit range, where a plain `I <= hi; ++I` loop would overflow
+// and never end.
+class UpTo {
+ public:
+  UpTo(int32_t lo, int32_t hi) : lo_(lo), end_(static_cast<int64_t>(hi) + 1) {}
+  struct Iterator {
+    int64_t i;
+    int32_t operator*() const { return static_cast<int32_t>(i); }
+    Iterator& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return i != o.i; }
+  };
+  Iterator begin() const { return {lo_ < end_ ? lo_ : end_}; }
+  Iterator end() const { return {end_}; }
+
+ private:
+  int64_t lo_, end_;
+};
 
 }  // namespace vlmr
 #pragma GCC visibility pop

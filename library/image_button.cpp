@@ -53,9 +53,8 @@ void on_create(HWND wnd) {
   const std::string pressed_file = BMPTYPE + "P.BMP";
   Pictures pictures;
 
-  RECT own{}, parent{};
+  RECT own{};
   GetWindowRect(wnd, &own);
-  GetWindowRect(GetParent(wnd), &parent);
   int width = own.right - own.left;
   int height = own.bottom - own.top;
   pictures.bitmaps[0] = LOADBMPFROMFILE(normal_file.c_str(), pictures.palettes[0]);
@@ -65,9 +64,11 @@ void on_create(HWND wnd) {
     width = description.bmWidth;
     height = description.bmHeight;
   }
-  // Measured from the parent's outer corner, less a 3-pixel frame and a
-  // 19-pixel caption: the place the button was created at in such a parent.
-  MoveWindow(wnd, own.left - parent.left - 3, own.top - parent.top - 19, width, height, FALSE);
+  // The button stays where it was created: its corner in the parent's client
+  // coordinates, whatever the parent's frame and caption measure.
+  POINT corner{own.left, own.top};
+  ScreenToClient(GetParent(wnd), &corner);
+  MoveWindow(wnd, corner.x, corner.y, width, height, FALSE);
 
   keep_picture(wnd, NORMALBMP, pictures.bitmaps[0], pictures.palettes[0]);
   pictures.bitmaps[1] = LOADBMPFROMFILE(hover_file.c_str(), pictures.palettes[1]);

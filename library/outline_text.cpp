@@ -31,11 +31,14 @@ DWORD as_flag(int32_t value) {
 // no extent anyway, so it is skipped.
 void PUTGLTEXT_(float X, float Y, float Z, float SIZE, const char* TEXT) {
   if (SIZE == 0.0f) return;
+  vlmr::FloatWatch watch(X, Y, Z, SIZE);  // a tiny size puts the origin beyond single precision
+  const float TX = static_cast<float>(static_cast<double>(X) / SIZE);
+  const float TY = static_cast<float>(static_cast<double>(Y) / SIZE);
+  const float TZ = static_cast<float>(static_cast<double>(Z) / SIZE);
+  watch.check(TX, TY, TZ);
   glPushMatrix();
   glScalef(SIZE, SIZE, SIZE);
-  glTranslatef(static_cast<float>(static_cast<double>(X) / SIZE),
-               static_cast<float>(static_cast<double>(Y) / SIZE),
-               static_cast<float>(static_cast<double>(Z) / SIZE));
+  glTranslatef(TX, TY, TZ);
   glPushAttrib(GL_LIST_BIT);
   glListBase(BASE);
   glCallLists(static_cast<GLsizei>(std::strlen(TEXT)), GL_UNSIGNED_BYTE, TEXT);

@@ -16,9 +16,12 @@ constexpr double PI = std::numbers::pi;
 // A point at radius r and angle theta (radians) in the plane z.
 struct Polar {
   float x, y, z;
-  Polar(double r, double theta, float z_)
-      : x(static_cast<float>(r * std::cos(theta))), y(static_cast<float>(r * std::sin(theta))),
-        z(z_) {}
+  Polar(double r, double theta, float z_) : z(z_) {
+    vlmr::FloatWatch watch(r, theta);  // a radius beyond single precision overflows
+    x = static_cast<float>(r * std::cos(theta));
+    y = static_cast<float>(r * std::sin(theta));
+    watch.check(x, y);
+  }
 };
 
 // Two textured vertices whose texture coordinates are their own x and y.
@@ -105,10 +108,12 @@ void DISCO(float X, float Y, float Z, int32_t NUMPOINTS, float R) {
   GLBEGIN(GL_TRIANGLE_FAN);
   glTexCoord2f(X, Y);
   GLVERTEX3F(X, Y, Z);
-  for (int32_t I = 0; I <= NUMPOINTS; ++I) {
+  for (const int32_t I : vlmr::UpTo(0, NUMPOINTS)) {
+    vlmr::FloatWatch watch(X, Y, R, I);
     const double ANGLE = 2.0 * PI * I / NUMPOINTS;
     const float px = static_cast<float>(X + R * std::cos(ANGLE));
     const float py = static_cast<float>(Y + R * std::sin(ANGLE));
+    watch.check(px, py);
     glNormal3f(px, py, Z);
     glTexCoord2f(px, py);
     GLVERTEX3F(px, py, Z);
@@ -132,7 +137,7 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
   // Front face.
   glNormal3f(0.0f, 0.0f, 1.0f);
   GLBEGIN(GL_QUAD_STRIP);
-  for (int32_t I = 0; I <= T; ++I) {
+  for (const int32_t I : vlmr::UpTo(0, T)) {
     const double a = vlmr::checked_mul(2, I) * PI / T;
     flat_pair(Polar(RIN, a + DA / 2, HH), Polar(R1, a, HH));
     flat_pair(Polar(RIN, a + 5 * DA / 2, HH), Polar(R1, a + 3 * DA, HH));
@@ -142,7 +147,7 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
   // Back face.
   glNormal3f(0.0f, 0.0f, -1.0f);
   GLBEGIN(GL_QUAD_STRIP);
-  for (int32_t I = 0; I <= T; ++I) {
+  for (const int32_t I : vlmr::UpTo(0, T)) {
     const double a = vlmr::checked_mul(2, I) * PI / T;
     flat_pair(Polar(R1, a, -HH), Polar(RIN, a + DA / 2, -HH));
     flat_pair(Polar(R1, a + 3 * DA, -HH), Polar(RIN, a + 5 * DA / 2, -HH));
@@ -153,7 +158,7 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
 
   // Outer wall; its top edge is turned DA/2 against its bottom edge.
   GLBEGIN(GL_QUAD_STRIP);
-  for (int32_t I = 0; I <= T; ++I) {
+  for (const int32_t I : vlmr::UpTo(0, T)) {
     const double a = vlmr::checked_mul(2, I) * PI / T;
     glNormal3f(static_cast<float>(R1 * std::cos(a)), static_cast<float>(R1 * std::sin(a)), 0.0f);
     const Polar top(R1, a + DA / 2, HH);
@@ -166,7 +171,7 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
   // Inner wall, normals towards the axis.
   GLBEGIN(GL_QUAD_STRIP);
   const int32_t turns = vlmr::checked_mul(2, T);
-  for (int32_t J = 0; J <= turns; ++J) {
+  for (const int32_t J : vlmr::UpTo(0, turns)) {
     const double b = J * PI / T + DA / 2;
     glNormal3f(static_cast<float>(-std::cos(b)), static_cast<float>(-std::sin(b)), 0.0f);
     const float s = static_cast<float>((HH + b) * RIN);

@@ -13,17 +13,24 @@ namespace Velmora {
 Array<double, 1, 3> FNORMAL;
 
 TGLVECTOR GLVECTOR(double X, double Y, double Z) {
-  return TGLVECTOR{static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)};
+  vlmr::FloatWatch watch(X, Y, Z);  // a number beyond single precision overflows here
+  const TGLVECTOR V{static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z)};
+  watch.check(V.X, V.Y, V.Z);
+  return V;
 }
 
 float DEGTORAD(float DEGREE) {
   // Multiply by pi first, then divide by 180; only the quotient is single.
-  return static_cast<float>(static_cast<double>(DEGREE) * std::numbers::pi / 180.0);
+  vlmr::FloatWatch watch(DEGREE);
+  const float RAD = static_cast<float>(static_cast<double>(DEGREE) * std::numbers::pi / 180.0);
+  watch.check(RAD);
+  return RAD;
 }
 
 // ANG holds roll (about x), pitch (about y) and yaw (about z) in radians. Row i
 // of the result is column i of Rz(yaw)·Ry(pitch)·Rx(roll).
 TGLBASEMATRIX MATRIXEULERDEG(const TGLVECTOR& ANG) {
+  vlmr::FloatWatch watch(ANG);  // the sine or cosine of an infinite angle is invalid
   const float CR = static_cast<float>(std::cos(static_cast<double>(ANG.X)));
   const float SR = static_cast<float>(std::sin(static_cast<double>(ANG.X)));
   const float CP = static_cast<float>(std::cos(static_cast<double>(ANG.Y)));
@@ -53,6 +60,7 @@ TGLBASEMATRIX MATRIXEULERDEG(const TGLVECTOR& ANG) {
   M[0][3] = M[1][3] = M[2][3] = 0.0f;
   M[3][0] = M[3][1] = M[3][2] = 0.0f;
   M[3][3] = 1.0f;
+  watch.check(M[0][0], M[0][1], M[0][2], M[1][0], M[1][1], M[1][2], M[2][0], M[2][1], M[2][2]);
   return M;
 }
 
@@ -66,11 +74,13 @@ TGLBASEMATRIX MATRIXEULERRAD(const TGLVECTOR& ANG) {
 }
 
 TGLVECTOR MATRIXVECROT(const TGLVECTOR& VEC, const TGLBASEMATRIX& ANG) {
+  vlmr::FloatWatch watch(VEC, ANG);
   const double vx = VEC.X, vy = VEC.Y, vz = VEC.Z;
   TGLVECTOR R;
   R.X = static_cast<float>(ANG[0][0] * vx + ANG[1][0] * vy + ANG[2][0] * vz);
   R.Y = static_cast<float>(ANG[0][1] * vx + ANG[1][1] * vy + ANG[2][1] * vz);
   R.Z = static_cast<float>(ANG[0][2] * vx + ANG[1][2] * vy + ANG[2][2] * vz);
+  watch.check(R.X, R.Y, R.Z);
   return R;
 }
 
@@ -92,6 +102,8 @@ void REDUCETOUNIT(double& X, double& Y, double& Z) {
 // from which the three points run counter-clockwise.
 void FINDNORMAL(double V1X, double V1Y, double V1Z, double V2X, double V2Y, double V2Z,
                 double V3X, double V3Y, double V3Z) {
+  // Coordinates near 1e200 overflow the cross product.
+  vlmr::FloatWatch watch(V1X, V1Y, V1Z, V2X, V2Y, V2Z, V3X, V3Y, V3Z);
   Array<double, 1, 3> A;
   Array<double, 1, 3> B;
   A[X] = V1X - V2X;
@@ -104,6 +116,7 @@ void FINDNORMAL(double V1X, double V1Y, double V1Z, double V2X, double V2Y, doub
   FNORMAL[Y] = B[X] * A[Z] - B[Z] * A[X];
   FNORMAL[Z] = B[Y] * A[X] - B[X] * A[Y];
   REDUCETOUNIT(FNORMAL[X], FNORMAL[Y], FNORMAL[Z]);
+  watch.check(FNORMAL[X], FNORMAL[Y], FNORMAL[Z]);
 }
 
 }  // namespace Velmora

@@ -45,17 +45,17 @@ void GLVERTEX3F(float X, float Y, float Z) {
   if (SCALE.X == 0.0f && SCALE.Y == 0.0f && SCALE.Z == 0.0f) SCALE = TGLVECTOR{1.0f, 1.0f, 1.0f};
 
   const TGLVECTOR& MOVE = S.GLVERT3FTMP[k];
-  TGLVECTOR& OUT = S.GLVERT3F[k];
-  OUT.X = static_cast<float>(static_cast<double>(SCALE.X) * X + MOVE.X);
-  OUT.Y = static_cast<float>(static_cast<double>(SCALE.Y) * Y + MOVE.Y);
-  OUT.Z = static_cast<float>(static_cast<double>(SCALE.Z) * Z + MOVE.Z);
+  TGLVECTOR& V = S.GLVERT3F[k];
+  V.X = static_cast<float>(static_cast<double>(SCALE.X) * X + MOVE.X);
+  V.Y = static_cast<float>(static_cast<double>(SCALE.Y) * Y + MOVE.Y);
+  V.Z = static_cast<float>(static_cast<double>(SCALE.Z) * Z + MOVE.Z);
 
   // The rotation turns about the origin; the offset places the point relative to it.
   const TGLVECTOR& POSROT = S.GLVERT3FTMPPOSROT[k];
-  const TGLVECTOR T{POSROT.X + OUT.X, POSROT.Y + OUT.Y, POSROT.Z + OUT.Z};
-  OUT = MATRIXVECROT(T, MATRIXEULERRAD(S.GLVERT3FTMPROTATE[k]));
+  const TGLVECTOR T{POSROT.X + V.X, POSROT.Y + V.Y, POSROT.Z + V.Z};
+  V = MATRIXVECROT(T, MATRIXEULERRAD(S.GLVERT3FTMPROTATE[k]));
 
-  if (!GLVERT3FREMOVE) glVertex3f(OUT.X, OUT.Y, OUT.Z);
+  if (!GLVERT3FREMOVE) glVertex3f(V.X, V.Y, V.Z);
 }
 
 }  // namespace Velmora

@@ -119,9 +119,13 @@ void CREATEWATER(int32_t GRIDSIZE, float PX, float PY, float PZ, int32_t WXZ, in
   w.VISCOSITYW = VISCOSITY;
   const int32_t g = w.GRIDSIZE;
 
+  // The surface's own arithmetic is watched for overflow (a viscosity above 1
+  // lets the waves grow without end) before anything reaches OpenGL.
+  vlmr::FloatWatch watch;
   step_heights(w, g);
   build_vertices(w, g);
   build_normals(w, g);
+  watch.check();
 
   glBindTexture(GL_TEXTURE_2D, SKYREFLECT ? TEXTURE_SKY3 : TEXTURE_WATER[NUM]);
   if (ALPHA)

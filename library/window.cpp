@@ -208,13 +208,18 @@ void OPENGL_I2D(double A, double R, double G, double B) {
 void SETGLMSG() {
   // The frame-rate counter counts every pumped frame while it is switched on;
   // its timer starts with the first frame that has both a window and the
-  // switch, and stops when the switch goes off.
+  // switch, and stops when the switch goes off. The rate is worked out from
+  // ADDINTERVALFPS, so the timer follows it: a new interval restarts the timer
+  // with that period and starts a fresh count, which belongs to the new period.
   static HWND timer_window = nullptr;
+  static int32_t timer_interval = 0;
   if (VIEWFPS && HWINDOW && IsWindow(HWINDOW)) {
-    if (timer_window != HWINDOW) {
+    if (timer_window != HWINDOW || timer_interval != ADDINTERVALFPS) {
+      if (timer_window == HWINDOW) FPSCOUNT = 0;
       SetTimer(HWINDOW, FPS_TIMER, static_cast<UINT>(ADDINTERVALFPS > 0 ? ADDINTERVALFPS : 1),
                nullptr);
       timer_window = HWINDOW;
+      timer_interval = ADDINTERVALFPS;
     }
     FPSCOUNT = vlmr::checked_add(FPSCOUNT, 1);
   } else if (!VIEWFPS && timer_window) {

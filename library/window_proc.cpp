@@ -23,6 +23,7 @@ long key_index(WPARAM key) {
 float clamp60(double v) { return static_cast<float>(std::clamp(v, -60.0, 60.0)); }
 
 void mouse_camera(int32_t x, int32_t y) {
+  vlmr::FloatWatch watch(x, y);  // the camera values are single: endless drags overflow them
   SETOMX = x;
   SETOMY = y;
   if (LEFTMOUSEDOWN) {
@@ -52,6 +53,7 @@ void mouse_camera(int32_t x, int32_t y) {
     XROT2 = static_cast<float>(XROT2 + dx);
     YROT2 = clamp60(static_cast<double>(YROT2) - dy);
   }
+  watch.check(XROT, YROT, XROT2, YROT2, DEPTH, DEPTH2);
 }
 
 void frame_rate_tick() {

@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libstb-dev
   xvfb xdotool x11-apps xauth
 )
 

@@ -78,11 +78,14 @@ int32_t COLLISIONBOUNDINGBOX(int32_t MAXBOX, const TGLVECTOR& POINT) {
 
 // Strictly inside: a point at exactly RADIUS is outside. Only RADIUS squared counts.
 bool POINTINSIDESPHERE(const TGLVERTEX& P, const TGLVERTEX& SPHERE, float RADIUS) {
+  vlmr::FloatWatch watch(P, SPHERE, RADIUS);  // differences beyond single precision overflow
   const float X = static_cast<float>(static_cast<double>(SPHERE.X) - P.X);
   const float Y = static_cast<float>(static_cast<double>(SPHERE.Y) - P.Y);
   const float Z = static_cast<float>(static_cast<double>(SPHERE.Z) - P.Z);
   const double dx = X, dy = Y, dz = Z, r = RADIUS;
-  return dx * dx + dy * dy + dz * dz < r * r;
+  const bool inside = dx * dx + dy * dy + dz * dz < r * r;
+  watch.check(X, Y, Z);
+  return inside;
 }
 
 }  // namespace VLMR_Collision

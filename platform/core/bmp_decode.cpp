@@ -1,7 +1,8 @@
 #include "bmp_decode.h"
 
-#include <cstdio>
+#include "file_read.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace vlmr::bmp {
@@ -71,15 +72,55 @@ bool masks_valid(const Image& img) {
   return true;
 }
 
-// Expands RLE8/RLE4 data into img.bits (already zeroed: pixels the stream
-// never sets stay index 0). Pixels past the right edge are dropped; the
-// stream may stop early without an end-of-bitmap marker.
-void expand_rle(const uint8_t* src, size_t n, Image& img) {
+// RLE data from memory.
+class MemorySource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool get(uint8_t& out) {
+    if (at_ >= size_) return false;
+    out = data_[at_++];
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// RLE data read from the file in blocks, so that a long stream never needs a
+// buffer of its own size.
+class FileSource {
+ public:
+  FileSource(const file::RegularFile& f, uint64_t offset) : file_(f), offset_(offset) {}
+  bool get(uint8_t& out) {
+    if (at_ == filled_) {
+      filled_ = file_.read_some(offset_, block_, sizeof block_);
+      offset_ += filled_;
+      at_ = 0;
+      if (filled_ == 0) return false;
+    }
+    out = block_[at_++];
+    return true;
+  }
+
+ private:
+  const file::RegularFile& file_;
+  uint64_t offset_;
+  uint8_t block_[64 * 1024];
+  size_t filled_ = 0, at_ = 0;
+};
+
+// Expands RLE8/RLE4 data into `bits` (stride * height bytes, already zeroed:
+// pixels the stream never sets stay index 0). Pixels past the right edge are
+// dropped; the stream may stop early without an end-of-bitmap marker.
+template <class Source>
+void expand_rle(Source& src, const Image& img, uint8_t* bits) {
   const bool four = img.compression == kRle4;
   const int64_t w = img.width, h = img.height;
   auto put = [&](int64_t x, int64_t y, uint8_t v) {
     if (x >= w || y >= h) return;
-    uint8_t* row = img.bits.data() + y * img.stride;
+    uint8_t* row = bits + y * img.stride;
     if (!four) {
       row[x] = v;
     } else if (x & 1) {
@@ -90,12 +131,12 @@ void expand_rle(const uint8_t* src, size_t n, Image& img) {
   };
 
   int64_t x = 0, y = 0;
-  size_t i = 0;
-  while (y < h && i + 2 <= n) {
-    const uint8_t count = src[i], value = src[i + 1];
-    i += 2;
+  uint8_t count = 0, value = 0;
+  while (y < h && src.get(count) && src.get(value)) {
     if (count != 0) {  // a run of one colour (two alternating nibbles for RLE4)
-      for (int k = 0; k < count; ++k) {
+      // Only the part inside the row is written; the rest would be dropped.
+      const int64_t shown = std::min<int64_t>(count, std::max<int64_t>(w - x, 0));
+      for (int64_t k = 0; k < shown; ++k) {
         put(x + k, y, four ? uint8_t((k & 1) ? value & 0x0F : value >> 4) : value);
       }
       x += count;
@@ -107,19 +148,21 @@ void expand_rle(const uint8_t* src, size_t n, Image& img) {
     } else if (value == 1) {  // end of bitmap
       return;
     } else if (value == 2) {  // move right and up
-      if (i + 2 > n) return;
-      x += src[i];
-      y += src[i + 1];
-      i += 2;
+      uint8_t dx = 0, dy = 0;
+      if (!src.get(dx) || !src.get(dy)) return;
+      x += dx;
+      y += dy;
     } else {  // `value` literal pixels, padded to a 16-bit boundary
       const size_t bytes = four ? (value + 1u) / 2u : value;
+      uint8_t byte = 0;
       for (int k = 0; k < value; ++k) {
-        const size_t at = i + (four ? size_t(k) / 2 : size_t(k));
-        if (at >= n) return;
-        put(x + k, y, four ? uint8_t((k & 1) ? src[at] & 0x0F : src[at] >> 4) : src[at]);
+        if (!four || (k & 1) == 0) {
+          if (!src.get(byte)) return;
+        }
+        put(x + k, y, four ? uint8_t((k & 1) ? byte & 0x0F : byte >> 4) : byte);
       }
+      if (bytes & 1) src.get(byte);
       x += value;
-      i += (bytes + 1) & ~size_t{1};
     }
   }
 }
@@ -139,8 +182,8 @@ struct Channel {
 
 }  // namespace
 
-std::optional<Image> decode(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < kFileHeaderSize + 4) return std::nullopt;
+std::optional<Image> parse_headers(const uint8_t* data, size_t size, uint64_t file_size) {
+  if (data == nullptr || size < kFileHeaderSize + 4 || size > file_size) return std::nullopt;
   if (data[0] != 'B' || data[1] != 'M') return std::nullopt;
   const uint64_t off_bits = le32(data + 10);
   const uint32_t hs = le32(data + 14);
@@ -215,7 +258,8 @@ std::optional<Image> decode(const uint8_t* data, size_t size) {
     }
   }
 
-  if (off_bits < table_at || off_bits > size) return std::nullopt;
+  if (off_bits < table_at || off_bits > file_size) return std::nullopt;
+  img.pixel_offset = uint32_t(off_bits);
 
   if (bpp <= 8) {
     // The table holds 2^bpp entries unless the header says fewer (or more:
@@ -224,7 +268,7 @@ std::optional<Image> decode(const uint8_t* data, size_t size) {
     if (colours_used != 0 && colours_used < count) count = colours_used;
     const uint64_t room = (off_bits - table_at) / entry_size;
     if (room < count) count = room;
-    if (count == 0) return std::nullopt;
+    if (count == 0 || table_at + count * entry_size > size) return std::nullopt;
     img.palette.resize(count);
     for (size_t k = 0; k < count; ++k) {
       const uint8_t* e = data + table_at + k * entry_size;
@@ -232,37 +276,73 @@ std::optional<Image> decode(const uint8_t* data, size_t size) {
     }
   }
 
-  const uint8_t* pixels = data + off_bits;
-  const uint64_t available = size - off_bits;
+  // The pixels must fit in the file: all of them, or for RLE enough data
+  // that the expansion stays within a plausible ratio. Checked before any
+  // pixel storage is allocated.
+  const uint64_t available = file_size - off_bits;
   const uint64_t needed = uint64_t(stride) * uint64_t(height);
-  if (rle) {
-    if (needed > kMaxRleExpansion * available) return std::nullopt;
-    img.bits.assign(needed, 0);
-    expand_rle(pixels, available, img);
+  if (rle ? needed > kMaxRleExpansion * available : needed > available) return std::nullopt;
+  return img;
+}
+
+std::optional<Image> decode(const uint8_t* data, size_t size) {
+  std::optional<Image> img = parse_headers(data, size, size);
+  if (!img) return std::nullopt;
+  const uint8_t* pixels = data + img->pixel_offset;
+  if (img->rle()) {
+    img->bits.assign(img->row_bytes(), 0);
+    MemorySource src(pixels, size - img->pixel_offset);
+    expand_rle(src, *img, img->bits.data());
   } else {
-    if (needed > available) return std::nullopt;
-    img.bits.assign(pixels, pixels + needed);
+    img->bits.assign(pixels, pixels + img->row_bytes());
   }
   return img;
 }
 
-std::optional<Image> decode_file(const char* path) {
-  // One read of the whole file into a buffer of its size.
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-      bytes.resize(static_cast<size_t>(size));
-      bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    }
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
-  return decode(bytes.data(), bytes.size());
+namespace {
+
+// Reads the headers of an open file.
+std::optional<Image> read_headers(const file::RegularFile& f) {
+  uint8_t head[kMaxHeadBytes];
+  const size_t n = f.read_some(0, head, std::min<uint64_t>(sizeof head, f.size()));
+  return parse_headers(head, n, f.size());
 }
+
+// Reads the pixel rows of `img` from `f` into `bits` (row_bytes() of room,
+// zero-filled for RLE files).
+bool read_pixels(const file::RegularFile& f, const Image& img, uint8_t* bits) {
+  if (!img.rle()) return f.read_at(img.pixel_offset, bits, img.row_bytes());
+  FileSource src(f, img.pixel_offset);
+  expand_rle(src, img, bits);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Image> decode_file(const char* path) {
+  const file::RegularFile f(path);
+  if (!f) return std::nullopt;
+  std::optional<Image> img = read_headers(f);
+  if (!img) return std::nullopt;
+  img->bits.resize(img->row_bytes());  // zeroed
+  if (!read_pixels(f, *img, img->bits.data())) return std::nullopt;
+  return img;
+}
+
+namespace detail {
+
+bool decode_file_into(const char* path, Image& header, AllocFn alloc, void* context) {
+  const file::RegularFile f(path);
+  if (!f) return false;
+  std::optional<Image> img = read_headers(f);
+  if (!img) return false;
+  uint8_t* bits = alloc(context, img->row_bytes(), img->rle());
+  if (!bits || !read_pixels(f, *img, bits)) return false;
+  header = std::move(*img);
+  return true;
+}
+
+}  // namespace detail
 
 std::vector<uint32_t> to_argb32(const Image& img) {
   const size_t w = img.width > 0 ? size_t(img.width) : 0;

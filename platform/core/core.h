@@ -3,6 +3,7 @@
 // backend interface itself. Never included by the library or by programs.
 #pragma once
 
+#include "pixel_buffer.h"
 #include "vlmr_platform.h"
 
 #include <cstdint>
@@ -135,7 +136,7 @@ struct Bitmap : Object {
   bool top_down = false;       // rows in memory top row first
   int bits_per_pixel = 32;
   int stride = 0;              // bytes per row, multiple of 4
-  std::vector<uint8_t> bits;   // rows in memory order
+  PixelBuffer bits;            // rows in memory order
   std::vector<RGBQUAD> colors; // colour table (<= 8 bpp)
   uint32_t masks[3] = {0, 0, 0};  // 16/32-bit channel masks (r, g, b)
   HDC selected_in = nullptr;

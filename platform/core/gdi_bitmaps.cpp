@@ -10,6 +10,9 @@
 namespace vlmr {
 namespace {
 
+// The largest pixel block a bitmap may have.
+constexpr int64_t kMaxBitmapBytes = int64_t{1} << 30;
+
 int mask_shift(uint32_t m) { return m ? __builtin_ctz(m) : 0; }
 int mask_bits(uint32_t m) { return m ? __builtin_popcount(m) : 0; }
 
@@ -20,6 +23,16 @@ uint32_t expand(uint32_t value, uint32_t mask) {
   if (bits >= 8) return v >> (bits - 8);
   // Scale to 0..255 so that the channel's maximum maps to 255.
   return (v * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);
+}
+
+void describe(const Bitmap& bm, ::BITMAP& b) {
+  b.bmType = 0;
+  b.bmWidth = bm.width;
+  b.bmHeight = bm.height;
+  b.bmWidthBytes = bm.stride;
+  b.bmPlanes = 1;
+  b.bmBitsPixel = static_cast<WORD>(bm.bits_per_pixel);
+  b.bmBits = const_cast<uint8_t*>(bm.bits.data());
 }
 
 }  // namespace
@@ -111,14 +124,22 @@ void Bitmap::set_pixel(int x, int y, uint32_t rgb) {
   }
 }
 
+// A zeroed bitmap, or 0 when its size is out of range or the memory cannot
+// be had. Sizes are worked out in 64 bits: a wide 32-bit row overflows int.
 HBITMAP new_bitmap(int width, int height, int bpp, bool top_down) {
+  if (width <= 0 || height <= 0 || bpp <= 0 || bpp > 32) return nullptr;
+  const int64_t stride = (int64_t{width} * bpp + 31) / 32 * 4;
+  const int64_t bytes = stride * height;
+  if (stride > INT32_MAX || bytes > kMaxBitmapBytes) return nullptr;
+  PixelBuffer bits = PixelBuffer::zeroed(static_cast<size_t>(bytes));
+  if (!bits) return nullptr;
   auto bm = std::make_unique<Bitmap>();
   bm->width = width;
   bm->height = height;
   bm->top_down = top_down;
   bm->bits_per_pixel = bpp;
-  bm->stride = ((width * bpp + 31) / 32) * 4;
-  bm->bits.assign(static_cast<size_t>(bm->stride) * static_cast<size_t>(height), 0);
+  bm->stride = static_cast<int>(stride);
+  bm->bits = std::move(bits);
   if (bpp == 16) {
     bm->masks[0] = 0x7C00, bm->masks[1] = 0x03E0, bm->masks[2] = 0x001F;
   } else if (bpp == 32) {
@@ -134,21 +155,30 @@ using namespace vlmr;
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT load) {
   // Only bitmap files are loaded; this platform has no resources to load from.
   if (type != IMAGE_BITMAP || !(load & LR_LOADFROMFILE) || !name) return nullptr;
-  std::optional<bmp::Image> img = bmp::decode_file(name);
-  if (!img) return nullptr;
+  // The pixel rows are read from the file straight into the bitmap's own
+  // block: no intermediate copy, and no zero fill except for RLE files, whose
+  // expansion leaves pixels the stream skips at index 0.
+  PixelBuffer bits;
+  bmp::Image img;
+  const bool decoded = bmp::decode_file_into(name, img, [&](size_t bytes, bool zeroed) {
+    bits = zeroed ? PixelBuffer::zeroed(bytes) : PixelBuffer::uninitialised(bytes);
+    return bits.data();
+  });
+  if (!decoded) return nullptr;
   auto bm = std::make_unique<Bitmap>();
-  bm->width = img->width;
-  bm->height = img->height;
-  bm->top_down = img->top_down;
-  bm->bits_per_pixel = img->bits_per_pixel;
-  bm->stride = img->stride;
-  bm->bits = std::move(img->bits);
-  for (uint32_t c : img->palette)
+  bm->width = img.width;
+  bm->height = img.height;
+  bm->top_down = img.top_down;
+  bm->bits_per_pixel = img.bits_per_pixel;
+  bm->stride = img.stride;
+  bm->bits = std::move(bits);
+  bm->colors.reserve(img.palette.size());
+  for (uint32_t c : img.palette)
     bm->colors.push_back(RGBQUAD{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
                                  static_cast<BYTE>((c >> 16) & 0xFF), 0});
-  bm->masks[0] = img->red_mask;
-  bm->masks[1] = img->green_mask;
-  bm->masks[2] = img->blue_mask;
+  bm->masks[0] = img.red_mask;
+  bm->masks[1] = img.green_mask;
+  bm->masks[2] = img.blue_mask;
   return reinterpret_cast<HANDLE>(add_object(std::move(bm)));
 }
 
@@ -161,10 +191,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   int bpp = h.biBitCount;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
   if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) return nullptr;
-  int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
-  int64_t stride = ((int64_t(h.biWidth) * bpp + 31) / 32) * 4;
-  if (stride * height > (int64_t(1) << 30)) return nullptr;
+  const int64_t height = h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight;
+  if (height > INT32_MAX) return nullptr;
   HBITMAP hb = new_bitmap(h.biWidth, static_cast<int>(height), bpp, h.biHeight < 0);
+  if (!hb) return nullptr;  // too large, or no memory for it
   Bitmap* bm = find<Bitmap>(hb);
   if (bpp <= 8 && usage == DIB_RGB_COLORS) {
     unsigned n = h.biClrUsed ? std::min<unsigned>(h.biClrUsed, 1u << bpp) : (1u << bpp);
@@ -185,14 +215,33 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
     auto* bm = static_cast<Bitmap*>(o);
     if (!out) return sizeof(::BITMAP);
     if (size < static_cast<int>(sizeof(::BITMAP))) return 0;
+    // Every bitmap here is a DIB section (the memory DC's 1x1 default aside),
+    // so the larger record is answered whenever it is asked for.
+    if (size >= static_cast<int>(sizeof(DIBSECTION)) && !bm->stock) {
+      // Masks other than the default layout of the depth are bit fields.
+      const bool bitfields =
+          (bm->bits_per_pixel == 16 &&
+           (bm->masks[0] != 0x7C00 || bm->masks[1] != 0x03E0 || bm->masks[2] != 0x001F)) ||
+          (bm->bits_per_pixel == 32 &&
+           (bm->masks[0] != 0xFF0000 || bm->masks[1] != 0xFF00 || bm->masks[2] != 0xFF));
+      DIBSECTION ds{};
+      describe(*bm, ds.dsBm);
+      ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
+      ds.dsBmih.biWidth = bm->width;
+      ds.dsBmih.biHeight = bm->top_down ? -bm->height : bm->height;
+      ds.dsBmih.biPlanes = 1;
+      ds.dsBmih.biBitCount = static_cast<WORD>(bm->bits_per_pixel);
+      ds.dsBmih.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
+      ds.dsBmih.biSizeImage = static_cast<DWORD>(bm->bits.size());
+      ds.dsBmih.biClrUsed = static_cast<DWORD>(bm->colors.size());
+      if (bitfields) {
+        for (int i = 0; i < 3; ++i) ds.dsBitfields[i] = bm->masks[i];
+      }
+      std::memcpy(out, &ds, sizeof ds);
+      return sizeof ds;
+    }
     ::BITMAP b{};
-    b.bmType = 0;
-    b.bmWidth = bm->width;
-    b.bmHeight = bm->height;
-    b.bmWidthBytes = bm->stride;
-    b.bmPlanes = 1;
-    b.bmBitsPixel = static_cast<WORD>(bm->bits_per_pixel);
-    b.bmBits = bm->bits.data();
+    describe(*bm, b);
     std::memcpy(out, &b, sizeof b);
     return sizeof b;
   }

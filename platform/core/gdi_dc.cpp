@@ -1,6 +1,7 @@
 // Device contexts and the GDI objects selected into them: window DCs, memory
 // DCs, the screen DC, selection, deletion and bit-block transfers.
 #include "core.h"
+#include "file_read.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -266,12 +267,11 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HCURSOR LoadCursorFromFileA(LPCSTR fileName) {
-  if (!fileName || !*fileName) return nullptr;
-  FILE* f = std::fopen(fileName, "rb");
+  // Regular files only: a directory or a FIFO is refused like a missing file.
+  const file::RegularFile f(fileName);
   if (!f) return nullptr;
   unsigned char head[4] = {};
-  size_t n = std::fread(head, 1, 4, f);
-  std::fclose(f);
+  const size_t n = f.read_some(0, head, sizeof head);
   // A .cur/.ico file starts with reserved 0 and type 1 or 2; .ani with "RIFF".
   bool cur = n == 4 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) && head[3] == 0;
   bool ani = n == 4 && head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';

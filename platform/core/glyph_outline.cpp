@@ -9,12 +9,15 @@
 namespace vlmr::font {
 namespace {
 
-constexpr int kFixedSteps = 8;   // steps per curve when no deviation is given
+// The chord error allowed when the caller gives none (deviation 0): a
+// thousandth of the em, a fifth of a pixel on glyphs 200 pixels tall. Curves
+// get as many steps as that takes, so small curves get few and large ones many.
+constexpr double kDefaultDeviationEm = 0.001;
 constexpr int kMaxSteps = 128;
 
 struct Flattener {
   double scale;       // font units -> em
-  double deviation;   // font units; 0: fixed steps
+  double deviation;   // font units, > 0
   std::vector<std::vector<Vec2>>* contours;
   Vec2 pen;
 
@@ -30,7 +33,6 @@ struct Flattener {
   // Steps so that no chord strays more than `deviation` from the curve. The
   // chord error of a step of parameter length h is at most h^2/8 * max|B''|.
   int steps(double second_derivative_bound) const {
-    if (deviation <= 0) return kFixedSteps;
     const double n = std::ceil(std::sqrt(second_derivative_bound / (8 * deviation)));
     return static_cast<int>(std::clamp(n, 1.0, double(kMaxSteps)));
   }
@@ -103,7 +105,8 @@ bool load_glyph_shape(FT_Face face, FT_UInt index, double deviation_em, bool emb
   shape.even_odd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
   shape.fill_on_right = FT_Outline_Get_Orientation(&outline) != FT_ORIENTATION_FILL_LEFT;
 
-  Flattener flattener{1 / units, deviation_em * units, &shape.contours, {}};
+  const double deviation = (deviation_em > 0 ? deviation_em : kDefaultDeviationEm) * units;
+  Flattener flattener{1 / units, deviation, &shape.contours, {}};
   FT_Outline_Funcs funcs{};
   funcs.move_to = move_to;
   funcs.line_to = line_to;

@@ -22,9 +22,9 @@ struct GlyphShape {
   double advance = 0;      // horizontal advance, em units
 };
 
-// Loads glyph `index` of `face` unscaled and flattens it. deviation_em > 0 is
-// the largest distance allowed between a curve and its chords; 0 splits every
-// curve into a fixed number of steps. Embolden thickens the strokes (a face
+// Loads glyph `index` of `face` unscaled and flattens it. deviation_em is the
+// largest distance allowed between a curve and its chords; 0 asks for a fine
+// default (a thousandth of the em). Embolden thickens the strokes (a face
 // asked for bold that has none). False if FreeType cannot load the glyph.
 bool load_glyph_shape(FT_Face face, FT_UInt index, double deviation_em, bool embolden,
                       GlyphShape& shape);

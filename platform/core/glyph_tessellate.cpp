@@ -30,6 +30,10 @@ GlyphTessellator::GlyphTessellator() : tess_(gluNewTess()) {
   gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, callback(&on_vertex));
   gluTessCallback(tess_, GLU_TESS_END_DATA, callback(&on_end));
   gluTessCallback(tess_, GLU_TESS_COMBINE_DATA, callback(&on_combine));
+  // With an edge-flag callback the tessellator gives separate triangles only,
+  // never fans or strips: one list of them serves both faces.
+  gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, callback(&on_edge_flag));
+  gluTessNormal(tess_, 0, 0, 1);
 }
 
 GlyphTessellator::~GlyphTessellator() {
@@ -38,9 +42,10 @@ GlyphTessellator::~GlyphTessellator() {
 
 void GlyphTessellator::fill(const GlyphShape& shape, double extrusion) {
   if (shape.contours.empty()) return;
-  face(shape, 0, false);
+  triangulate(shape);
+  face(0, false);
   if (extrusion > 0) {
-    face(shape, -extrusion, true);
+    face(-extrusion, true);
     walls(shape, extrusion);
   }
 }
@@ -53,16 +58,14 @@ void GlyphTessellator::outline(const GlyphShape& shape) {
   }
 }
 
-// With the tessellation normal given, GLU emits polygons counter-clockwise
-// about that normal, so the back face only needs the opposite normal.
-void GlyphTessellator::face(const GlyphShape& shape, double z, bool facing_back) {
-  const double nz = facing_back ? -1 : 1;
-  glNormal3d(0, 0, nz);
-  gluTessNormal(tess_, 0, 0, nz);
+// The filled area as triangles, counter-clockwise seen from +z, into
+// triangles_ (three points each). The shape is tessellated once; the back face
+// reuses the triangles with their winding reversed.
+void GlyphTessellator::triangulate(const GlyphShape& shape) {
   gluTessProperty(tess_, GLU_TESS_WINDING_RULE,
                   shape.even_odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
-  z_ = z;
   points_.clear();
+  triangles_.clear();
   gluTessBeginPolygon(tess_, this);
   for (const auto& contour : shape.contours) {
     gluTessBeginContour(tess_);
@@ -73,10 +76,24 @@ void GlyphTessellator::face(const GlyphShape& shape, double z, bool facing_back)
     gluTessEndContour(tess_);
   }
   gluTessEndPolygon(tess_);
-  if (in_begin_) {  // a tessellator error cut a primitive short
-    glEnd();
-    in_begin_ = false;
+  // A tessellator error may cut a triangle short: drop its points.
+  triangles_.resize(triangles_.size() - triangles_.size() % 3);
+}
+
+// The triangles at depth z, facing +z, or -z (winding reversed) for the back.
+void GlyphTessellator::face(double z, bool facing_back) {
+  if (triangles_.empty()) return;
+  glNormal3d(0, 0, facing_back ? -1 : 1);
+  glBegin(GL_TRIANGLES);
+  for (size_t i = 0; i < triangles_.size(); i += 3) {
+    const Vec2& a = triangles_[i];
+    const Vec2& b = triangles_[facing_back ? i + 2 : i + 1];
+    const Vec2& c = triangles_[facing_back ? i + 1 : i + 2];
+    glVertex3d(a.x, a.y, z);
+    glVertex3d(b.x, b.y, z);
+    glVertex3d(c.x, c.y, z);
   }
+  glEnd();
 }
 
 // One quad strip per contour joining its points at z = 0 and z = -extrusion.
@@ -114,20 +131,16 @@ void GlyphTessellator::walls(const GlyphShape& shape, double extrusion) {
   }
 }
 
-void GlyphTessellator::on_begin(GLenum mode, void* self) {
-  static_cast<GlyphTessellator*>(self)->in_begin_ = true;
-  glBegin(mode);
-}
+void GlyphTessellator::on_begin(GLenum, void*) {}
 
 void GlyphTessellator::on_vertex(void* vertex, void* self) {
   const auto* v = static_cast<const GLdouble*>(vertex);
-  glVertex3d(v[0], v[1], static_cast<GlyphTessellator*>(self)->z_);
+  static_cast<GlyphTessellator*>(self)->triangles_.push_back({v[0], v[1]});
 }
 
-void GlyphTessellator::on_end(void* self) {
-  static_cast<GlyphTessellator*>(self)->in_begin_ = false;
-  glEnd();
-}
+void GlyphTessellator::on_end(void*) {}
+
+void GlyphTessellator::on_edge_flag(GLboolean, void*) {}
 
 // Where contours cross, the tessellator needs a new vertex; it lives in
 // points_ until the next face.

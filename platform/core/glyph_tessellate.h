@@ -9,6 +9,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 namespace vlmr::font {
 
@@ -29,18 +30,19 @@ class GlyphTessellator {
   void outline(const GlyphShape& shape);
 
  private:
-  void face(const GlyphShape& shape, double z, bool facing_back);
+  void triangulate(const GlyphShape& shape);
+  void face(double z, bool facing_back);
   void walls(const GlyphShape& shape, double extrusion);
 
   static void on_begin(GLenum mode, void* self);
   static void on_vertex(void* vertex, void* self);
   static void on_end(void* self);
+  static void on_edge_flag(GLboolean flag, void* self);
   static void on_combine(GLdouble coords[3], void* data[4], GLfloat weight[4], void** out,
                          void* self);
 
   GLUtesselator* tess_ = nullptr;
-  double z_ = 0;          // depth of the face being tessellated
-  bool in_begin_ = false;
+  std::vector<Vec2> triangles_;  // the filled area, three points a triangle
   // Points the tessellator reads back through its callbacks; they must stay
   // where they are until the polygon is done, hence deques.
   std::deque<std::array<GLdouble, 3>> points_;

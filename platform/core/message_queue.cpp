@@ -1,4 +1,5 @@
-// The message queue of the window thread: posted messages first, then the quit
+// The message queue of the window thread: posted messages first, then input
+// (keyboard and mouse messages from the backends and the driver), then the quit
 // request, then WM_PAINT for an invalid window, then WM_TIMER for a due timer;
 // paint and timer messages are made only when nothing else is waiting.
 #include "core.h"
@@ -20,6 +21,7 @@ struct Timer {
 };
 
 std::deque<MSG> g_posted;
+std::deque<MSG> g_input;  // as on Win32, taken only when nothing posted waits
 std::vector<Timer> g_timers;
 bool g_quit = false;
 int g_quit_code = 0;
@@ -91,11 +93,13 @@ bool find_timer(HWND filter, bool remove, MSG* out) {
 bool peek(MSG* msg, HWND window, UINT lo, UINT hi, UINT flags) {
   if (Backend* b = backend()) b->pump();
   bool remove = (flags & PM_REMOVE) != 0;
-  for (auto it = g_posted.begin(); it != g_posted.end(); ++it) {
-    if (!in_filter(*it, window, lo, hi)) continue;
-    if (msg) *msg = *it;
-    if (remove) g_posted.erase(it);
-    return true;
+  for (std::deque<MSG>* queue : {&g_posted, &g_input}) {
+    for (auto it = queue->begin(); it != queue->end(); ++it) {
+      if (!in_filter(*it, window, lo, hi)) continue;
+      if (msg) *msg = *it;
+      if (remove) queue->erase(it);
+      return true;
+    }
   }
   bool any = lo == 0 && hi == 0;
   if (g_quit && (any || (WM_QUIT >= lo && WM_QUIT <= hi))) {
@@ -125,14 +129,20 @@ int next_timer_wait() {
 
 }  // namespace
 
+// Keyboard and mouse messages that come from input wait behind every posted
+// message; anything else posted here is an ordinary posted message.
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  g_posted.push_back(make(window, message, wParam, lParam));
+  const bool input = (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
+                     (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+  (input ? g_input : g_posted).push_back(make(window, message, wParam, lParam));
 }
 
 void forget_window_messages(HWND w) {
-  g_posted.erase(std::remove_if(g_posted.begin(), g_posted.end(),
+  for (std::deque<MSG>* queue : {&g_posted, &g_input}) {
+    queue->erase(std::remove_if(queue->begin(), queue->end(),
                                 [w](const MSG& m) { return m.hwnd == w; }),
-                 g_posted.end());
+                 queue->end());
+  }
 }
 
 void forget_window_timers(HWND w) {
@@ -180,8 +190,20 @@ void deliver_mouse(Window& top, UINT message, int x, int y, WPARAM keyFlags) {
   }
   POINT local = screen;
   ScreenToClient(target->hwnd(), &local);
-  post(target->hwnd(), message, keyFlags,
-       MAKELPARAM(static_cast<WORD>(local.x & 0xFFFF), static_cast<WORD>(local.y & 0xFFFF)));
+  const LPARAM where =
+      MAKELPARAM(static_cast<WORD>(local.x & 0xFFFF), static_cast<WORD>(local.y & 0xFFFF));
+  // Pointer motion is merged as Win32 merges it: a move that finds the last
+  // waiting message to be a move to the same window with the same buttons and
+  // keys down replaces its position, so a burst of motion leaves one move
+  // waiting and clicks and key strokes keep their order around it.
+  if (message == WM_MOUSEMOVE && !g_posted.empty()) {
+    MSG& last = g_posted.back();
+    if (last.message == WM_MOUSEMOVE && last.hwnd == target->hwnd() && last.wParam == keyFlags) {
+      last = make(target->hwnd(), message, keyFlags, where);
+      return;
+    }
+  }
+  post(target->hwnd(), message, keyFlags, where);
 }
 
 }  // namespace vlmr
@@ -190,7 +212,7 @@ using namespace vlmr;
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window && !find_window(window)) return FALSE;
-  post(window, message, wParam, lParam);
+  g_posted.push_back(make(window, message, wParam, lParam));
   return TRUE;
 }
 
@@ -219,8 +241,12 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
   return m.message == WM_QUIT ? FALSE : TRUE;
 }
 
+// Posts the character of a key press behind the messages already posted. Any
+// key message counts as translated, whether it makes a character or not.
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  if (!msg) return FALSE;
+  if (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
   int vk = static_cast<int>(msg->wParam);
   int ch = -1;
   bool shift = g_keys[VK_SHIFT];
@@ -228,9 +254,8 @@ BOOL TranslateMessage(const MSG* msg) {
   else if (vk >= '0' && vk <= '9') ch = vk;
   else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
     ch = vk;
-  if (ch < 0) return FALSE;
-  // The character message is the next one the thread takes.
-  g_posted.push_front(make(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
+  if (ch < 0) return TRUE;
+  g_posted.push_back(make(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR,
                            static_cast<WPARAM>(ch), msg->lParam));
   return TRUE;
 }
@@ -391,6 +416,9 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
   Backend* b = backend();
   if (!b) return FALSE;
+  // The pointer stays on the screen.
+  x = std::clamp(x, 0, std::max(GetSystemMetrics(SM_CXSCREEN) - 1, 0));
+  y = std::clamp(y, 0, std::max(GetSystemMetrics(SM_CYSCREEN) - 1, 0));
   b->set_cursor_pos(x, y);
   return TRUE;
 }

@@ -11,7 +11,7 @@ namespace vlmr::font {
 // WGL_FONT_POLYGONS), extruded back to z = -extrusion when extrusion > 0, or
 // outlined at z = 0 (WGL_FONT_LINES). Every list ends by moving the origin by
 // the glyph's advance. deviation is the largest chord error of flattened
-// curves in em units, 0 for a fixed fine subdivision. metrics, when not null,
+// curves in em units, 0 for a fine default (0.001 em). metrics, when not null,
 // receives count entries in em units. Needs a current GL context and no list
 // being compiled. False, with no list touched, when the arguments are invalid
 // or no outline face can be loaded for the font.

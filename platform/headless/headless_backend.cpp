@@ -5,17 +5,21 @@
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
+#include "swap_pacing.h"
 #include "virtual_pointer.h"
 
 #define EGL_NO_X11  // keep Xlib's names out: they clash with the Win32 ones
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace vlmr {
 namespace {
@@ -79,6 +83,8 @@ std::string egl_error(const char* what) {
 // Window::native of a window with a pixel format.
 struct Surface {
   EGLSurface surface = EGL_NO_SURFACE;
+  // The fence after the last frame presented; the next present waits for it.
+  EGLSyncKHR frame_done = EGL_NO_SYNC_KHR;
 };
 
 // The native side of an HGLRC.
@@ -87,19 +93,21 @@ struct GlContext {
   bool bound_before = false;  // has been made current at least once
 };
 
+// Fence syncs (EGL_KHR_fence_sync), looked up once the display is open.
+struct FenceCalls {
+  PFNEGLCREATESYNCKHRPROC create = nullptr;
+  PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+  PFNEGLCLIENTWAITSYNCKHRPROC client_wait = nullptr;
+  bool available() const { return create && destroy && client_wait; }
+};
+
 class HeadlessBackend final : public Backend {
  public:
   // The pointer starts in the middle of the screen.
   HeadlessBackend() {
     set_virtual_pointer(POINT{virtual_screen().width / 2, virtual_screen().height / 2});
   }
-  ~HeadlessBackend() override {
-    if (display_ != EGL_NO_DISPLAY) {
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglTerminate(display_);
-      eglReleaseThread();
-    }
-  }
+  ~HeadlessBackend() override { release_all(); }
 
   const char* name() const override { return "headless"; }
 
@@ -140,6 +148,14 @@ class HeadlessBackend final : public Backend {
           "no EGL configuration with an RGBA8 pbuffer, 24-bit depth and 8-bit stencil");
       return fail_open();
     }
+    if (has_extension(eglQueryString(display_, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+      fences_.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(
+          eglGetProcAddress("eglCreateSyncKHR"));
+      fences_.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(
+          eglGetProcAddress("eglDestroySyncKHR"));
+      fences_.client_wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(
+          eglGetProcAddress("eglClientWaitSyncKHR"));
+    }
     return true;
   }
 
@@ -153,11 +169,8 @@ class HeadlessBackend final : public Backend {
   void window_destroyed(Window& w) override {
     auto* s = static_cast<Surface*>(w.native);
     if (s == nullptr) return;
-    if (eglGetCurrentSurface(EGL_DRAW) == s->surface) {
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
-    eglDestroySurface(display_, s->surface);
-    delete s;
+    release_surface(*s);
+    forget(surfaces_, s);
     w.native = nullptr;
   }
   void window_moved(Window&) override {}
@@ -183,7 +196,9 @@ class HeadlessBackend final : public Backend {
       std::fprintf(stderr, "%s\n", egl_error("velmora: headless: cannot create a pbuffer").c_str());
       return false;
     }
-    w.native = new Surface{surface};
+    surfaces_.push_back(std::make_unique<Surface>());
+    surfaces_.back()->surface = surface;
+    w.native = surfaces_.back().get();
     return true;
   }
 
@@ -203,7 +218,10 @@ class HeadlessBackend final : public Backend {
                    egl_error("velmora: headless: cannot create an OpenGL context").c_str());
       return nullptr;
     }
-    return new GlContext{context};
+    watch_exit();
+    contexts_.push_back(std::make_unique<GlContext>());
+    contexts_.back()->context = context;
+    return contexts_.back().get();
   }
 
   bool make_current(Window* w, void* context) override {
@@ -212,7 +230,7 @@ class HeadlessBackend final : public Backend {
       return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     auto* s = static_cast<Surface*>(w->native);
-    if (s == nullptr) return false;
+    if (s == nullptr || s->surface == EGL_NO_SURFACE || c->context == EGL_NO_CONTEXT) return false;
     if (!eglMakeCurrent(display_, s->surface, s->surface, c->context)) return false;
     if (!c->bound_before) {
       // A context first bound to a window starts with the viewport and scissor
@@ -229,20 +247,41 @@ class HeadlessBackend final : public Backend {
   void delete_context(void* context) override {
     auto* c = static_cast<GlContext*>(context);
     if (c == nullptr) return;
-    if (eglGetCurrentContext() == c->context) {
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
-    eglDestroyContext(display_, c->context);
-    delete c;
+    release_context(*c);
+    forget(contexts_, c);
   }
 
-  // A pbuffer has nothing to show: presenting is finishing the frame's
-  // commands. The pixels stay where they are.
+  // A pbuffer has nothing to show: presenting hands the frame's commands to
+  // the driver; the pixels stay where they are. The driver renders on threads
+  // of its own, and a program that never reads its pixels back would let it
+  // queue frame after frame (memory without bound), so presenting also waits
+  // until the frame before this one is done: one frame in flight while the
+  // program builds the next.
   bool swap_buffers(Window& w) override {
     auto* s = static_cast<Surface*>(w.native);
-    if (s == nullptr) return false;
-    if (eglGetCurrentSurface(EGL_DRAW) == s->surface) glFlush();
+    if (s == nullptr || s->surface == EGL_NO_SURFACE) return false;
+    if (eglGetCurrentSurface(EGL_DRAW) == s->surface) bound_frames_in_flight(*s);
+    pace_headless_swap();
     return true;
+  }
+
+  // Hands this frame to the driver and waits for the one before it.
+  void bound_frames_in_flight(Surface& s) {
+    if (!fences_.available()) {
+      glFinish();
+      return;
+    }
+    EGLSyncKHR previous = s.frame_done;
+    s.frame_done = fences_.create(display_, EGL_SYNC_FENCE_KHR, nullptr);
+    if (s.frame_done == EGL_NO_SYNC_KHR) {
+      glFinish();  // no fence to be had: finish this frame instead
+    } else {
+      glFlush();
+    }
+    if (previous != EGL_NO_SYNC_KHR) {
+      fences_.client_wait(display_, previous, 0, EGL_FOREVER_KHR);
+      fences_.destroy(display_, previous);
+    }
   }
 
   POINT cursor_pos() override { return virtual_pointer(); }
@@ -270,14 +309,77 @@ class HeadlessBackend final : public Backend {
   }
 
  private:
+  template <class T>
+  static void forget(std::vector<std::unique_ptr<T>>& list, T* item) {
+    std::erase_if(list, [item](const std::unique_ptr<T>& p) { return p.get() == item; });
+  }
+
+  void release_surface(Surface& s) {
+    if (display_ == EGL_NO_DISPLAY) return;
+    if (s.frame_done != EGL_NO_SYNC_KHR) {
+      fences_.destroy(display_, s.frame_done);
+      s.frame_done = EGL_NO_SYNC_KHR;
+    }
+    if (s.surface == EGL_NO_SURFACE) return;
+    if (eglGetCurrentSurface(EGL_DRAW) == s.surface)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display_, s.surface);
+    s.surface = EGL_NO_SURFACE;
+  }
+
+  void release_context(GlContext& c) {
+    if (display_ == EGL_NO_DISPLAY || c.context == EGL_NO_CONTEXT) return;
+    if (eglGetCurrentContext() == c.context)
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, c.context);
+    c.context = EGL_NO_CONTEXT;
+  }
+
+  // Gives every surface and context back to EGL and closes the display. The
+  // context is released first: the driver cannot destroy one still current.
+  // The records stay (emptied), so a window or context the program deletes
+  // later is still known here and simply freed.
+  void release_all() {
+    if (display_ == EGL_NO_DISPLAY) return;
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+      glFinish();
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    for (auto& s : surfaces_) release_surface(*s);
+    for (auto& c : contexts_) release_context(*c);
+    eglTerminate(display_);
+    eglReleaseThread();
+    display_ = EGL_NO_DISPLAY;
+  }
+
+  // A program may end with its window open and its context current. The
+  // backend then releases its EGL objects from an exit handler, registered
+  // once a context exists: handlers run in reverse order, so this one runs
+  // before those the driver registered while starting (its worker threads
+  // must still be there to finish the last frames).
+  void watch_exit() {
+    if (exit_watched_) return;
+    exit_watched_ = true;
+    exiting_backend_ = this;
+    std::atexit([] {
+      if (exiting_backend_ != nullptr) exiting_backend_->release_all();
+    });
+  }
+
   bool fail_open() {
     eglTerminate(display_);
     display_ = EGL_NO_DISPLAY;
     return false;
   }
 
+  static inline HeadlessBackend* exiting_backend_ = nullptr;
+
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLConfig config_ = nullptr;
+  FenceCalls fences_;
+  std::vector<std::unique_ptr<Surface>> surfaces_;
+  std::vector<std::unique_ptr<GlContext>> contexts_;
+  bool exit_watched_ = false;
   bool warping_ = false;  // set_cursor_pos is delivering its mouse move
 };
 

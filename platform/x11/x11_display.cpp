@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace vlmr::x11 {
 namespace {
@@ -31,8 +32,6 @@ int lost_display(Display*) {
   std::fflush(stderr);
   _exit(1);
 }
-
-Atom intern(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
 
 unsigned long scale(uint32_t value8, unsigned long mask) {
   if (mask == 0) return 0;
@@ -60,21 +59,32 @@ bool open_display(Conn& c, std::string& error) {
   c.screen = DefaultScreen(c.dpy);
   c.root = RootWindow(c.dpy, c.screen);
 
+  // Every atom in one request, rather than a round trip for each.
   Atoms& a = c.atoms;
-  a.wm_protocols = intern(c.dpy, "WM_PROTOCOLS");
-  a.wm_delete_window = intern(c.dpy, "WM_DELETE_WINDOW");
-  a.wm_state = intern(c.dpy, "WM_STATE");
-  a.net_wm_ping = intern(c.dpy, "_NET_WM_PING");
-  a.net_wm_name = intern(c.dpy, "_NET_WM_NAME");
-  a.net_wm_icon_name = intern(c.dpy, "_NET_WM_ICON_NAME");
-  a.utf8_string = intern(c.dpy, "UTF8_STRING");
-  a.net_wm_pid = intern(c.dpy, "_NET_WM_PID");
-  a.net_wm_state = intern(c.dpy, "_NET_WM_STATE");
-  a.net_wm_state_hidden = intern(c.dpy, "_NET_WM_STATE_HIDDEN");
-  a.net_wm_state_modal = intern(c.dpy, "_NET_WM_STATE_MODAL");
-  a.net_wm_window_type = intern(c.dpy, "_NET_WM_WINDOW_TYPE");
-  a.net_wm_window_type_dialog = intern(c.dpy, "_NET_WM_WINDOW_TYPE_DIALOG");
-  a.motif_wm_hints = intern(c.dpy, "_MOTIF_WM_HINTS");
+  struct Named {
+    const char* name;
+    Atom* atom;
+  };
+  const Named wanted[] = {{"WM_PROTOCOLS", &a.wm_protocols},
+                          {"WM_DELETE_WINDOW", &a.wm_delete_window},
+                          {"WM_STATE", &a.wm_state},
+                          {"_NET_WM_PING", &a.net_wm_ping},
+                          {"_NET_WM_NAME", &a.net_wm_name},
+                          {"_NET_WM_ICON_NAME", &a.net_wm_icon_name},
+                          {"UTF8_STRING", &a.utf8_string},
+                          {"_NET_WM_PID", &a.net_wm_pid},
+                          {"_NET_WM_STATE", &a.net_wm_state},
+                          {"_NET_WM_STATE_HIDDEN", &a.net_wm_state_hidden},
+                          {"_NET_WM_STATE_MODAL", &a.net_wm_state_modal},
+                          {"_NET_WM_WINDOW_TYPE", &a.net_wm_window_type},
+                          {"_NET_WM_WINDOW_TYPE_DIALOG", &a.net_wm_window_type_dialog},
+                          {"_MOTIF_WM_HINTS", &a.motif_wm_hints}};
+  constexpr int kAtomCount = static_cast<int>(std::size(wanted));
+  char* names[kAtomCount];
+  Atom atoms[kAtomCount] = {};
+  for (int i = 0; i < kAtomCount; ++i) names[i] = const_cast<char*>(wanted[i].name);
+  XInternAtoms(c.dpy, names, kAtomCount, False, atoms);
+  for (int i = 0; i < kAtomCount; ++i) *wanted[i].atom = atoms[i];
 
   int event_base = 0, error_base = 0;
   c.has_shape = XShapeQueryExtension(c.dpy, &event_base, &error_base) != 0;

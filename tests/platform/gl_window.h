@@ -2,6 +2,7 @@
 // way a program makes one, for the driver and headless backend tests.
 #pragma once
 
+#include "test_env.h"
 #include "vlmr_platform.h"
 
 #include <cstdlib>
@@ -9,7 +10,7 @@
 namespace vlmr_test {
 
 // Tests run on the headless backend unless told otherwise (CTest sets it too).
-inline void use_headless_platform() { setenv("VELMORA_PLATFORM", "headless", 0); }
+inline void use_headless_platform() { use_test_platform(); }
 
 class GlWindow {
  public:

@@ -1,9 +1,14 @@
 // The platform core: window lifetime and geometry, class lookup, queue order,
 // DefWindowProc, timers, capture, the status window and stale handles.
+#include "test_env.h"
+#ifndef _WIN32
+#include "core.h"
+#endif
 #include "vlmr_platform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,7 +31,7 @@ LRESULT recording_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 class WindowCore : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VELMORA_PLATFORM", "headless", 0);
+    vlmr_test::use_test_platform();
     static bool registered = false;
     if (!registered) {
       WNDCLASSA wc{};
@@ -53,17 +58,12 @@ class WindowCore : public ::testing::Test {
 };
 
 TEST_F(WindowCore, CaptionedPopUpHasFramesAndStartsAtTopLeft) {
-  struct Case {
-    DWORD style;
-    RECT client;
-  };
-  const Case cases[] = {
-      {WS_POPUP | WS_CAPTION | WS_SYSMENU, {0, 0, 794, 578}},
-      {WS_POPUP | WS_BORDER, {0, 0, 798, 598}},
-      {WS_POPUP, {0, 0, 800, 600}},
-  };
-  for (const Case& c : cases) {
-    HWND w = make(c.style);
+  // The client area is the outer rectangle less the style's frame (on our
+  // platform 794 by 578, 798 by 598 and 800 by 600).
+  const DWORD styles[] = {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_POPUP | WS_BORDER, WS_POPUP};
+  for (const DWORD style : styles) {
+    const RECT in = vlmr_test::frame_insets(style);
+    HWND w = make(style);
     ASSERT_NE(w, nullptr);
     RECT outer, client;
     ASSERT_TRUE(GetWindowRect(w, &outer));
@@ -72,14 +72,16 @@ TEST_F(WindowCore, CaptionedPopUpHasFramesAndStartsAtTopLeft) {
     EXPECT_EQ(outer.top, 0);
     EXPECT_EQ(outer.right, 800);
     EXPECT_EQ(outer.bottom, 600);
-    EXPECT_EQ(client.right, c.client.right) << std::hex << c.style;
-    EXPECT_EQ(client.bottom, c.client.bottom) << std::hex << c.style;
+    EXPECT_EQ(client.right, 800 - in.left - in.right) << std::hex << style;
+    EXPECT_EQ(client.bottom, 600 - in.top - in.bottom) << std::hex << style;
     DestroyWindow(w);
   }
 }
 
 TEST_F(WindowCore, CreationSendsCreateThenSizeWithTheClientSize) {
-  HWND w = make(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  const RECT in = vlmr_test::frame_insets(style);
+  HWND w = make(style);
   ASSERT_NE(w, nullptr);
   std::vector<UINT> k = kinds();
   auto create = std::find(k.begin(), k.end(), WM_CREATE);
@@ -88,8 +90,8 @@ TEST_F(WindowCore, CreationSendsCreateThenSizeWithTheClientSize) {
   ASSERT_NE(size, k.end());
   EXPECT_LT(create - k.begin(), size - k.begin());
   const MSG& s = g_seen[static_cast<size_t>(size - k.begin())];
-  EXPECT_EQ(LOWORD(static_cast<uintptr_t>(s.lParam)), 794);
-  EXPECT_EQ(HIWORD(static_cast<uintptr_t>(s.lParam)), 578);
+  EXPECT_EQ(LOWORD(static_cast<uintptr_t>(s.lParam)), 800 - in.left - in.right);
+  EXPECT_EQ(HIWORD(static_cast<uintptr_t>(s.lParam)), 600 - in.top - in.bottom);
   DestroyWindow(w);
 }
 
@@ -98,7 +100,14 @@ TEST_F(WindowCore, ADestroyedWindowRefusesEveryLaterCall) {
   ASSERT_NE(w, nullptr);
   g_seen.clear();
   ASSERT_TRUE(DestroyWindow(w));
-  EXPECT_EQ(kinds().front(), WM_DESTROY);
+  // A visible window is hidden first (WM_WINDOWPOSCHANGING), then destroyed;
+  // WM_NCDESTROY is the last message it gets.
+  const std::vector<UINT> k = kinds();
+  ASSERT_FALSE(k.empty());
+  EXPECT_EQ(k.front(), WM_WINDOWPOSCHANGING);
+  const auto destroy = std::find(k.begin(), k.end(), WM_DESTROY);
+  EXPECT_NE(destroy, k.end());
+  EXPECT_EQ(k.back(), WM_NCDESTROY);
   RECT r;
   char text[8];
   EXPECT_FALSE(IsWindow(w));
@@ -132,8 +141,10 @@ TEST_F(WindowCore, PostedMessagesComeBeforePaintAndTimer) {
   ASSERT_NE(w, nullptr);
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // first paint
-  ASSERT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
-  Sleep(30);
+  // A period long enough that a busy machine does not make it due again
+  // before the end of the test.
+  ASSERT_EQ(SetTimer(w, 7, 200, nullptr), 7u);
+  Sleep(250);
   InvalidateRect(w, nullptr, FALSE);
   PostMessageA(w, WM_USER + 1, 0, 0);
   PostMessageA(w, WM_USER + 2, 0, 0);
@@ -169,18 +180,48 @@ TEST_F(WindowCore, PeekWithoutRemoveLeavesTheMessageForGetMessage) {
   DestroyWindow(w);
 }
 
-TEST_F(WindowCore, TranslateMessageMakesTheCharacterTheNextMessage) {
+TEST_F(WindowCore, TranslateMessagePostsTheCharacterBehindThePostedMessages) {
   HWND w = make(WS_POPUP);
   PostMessageA(w, WM_USER, 0, 0);
-  MSG key{w, WM_KEYDOWN, 'W', 1, 0, {0, 0}};
+  const LPARAM w_key = 1 | (0x11 << 16);  // one press of W, scan code 0x11
+  MSG key{w, WM_KEYDOWN, 'W', w_key, 0, {0, 0}};
   EXPECT_TRUE(TranslateMessage(&key));
   MSG m;
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.message, WM_CHAR);
   EXPECT_EQ(m.wParam, static_cast<WPARAM>('w'));
-  MSG arrow{w, WM_KEYDOWN, VK_LEFT, 1, 0, {0, 0}};
-  EXPECT_FALSE(TranslateMessage(&arrow));
+  EXPECT_EQ(m.lParam, w_key);
+  // An arrow key makes no character, yet TranslateMessage still reports a key
+  // message as translated.
+  MSG arrow{w, WM_KEYDOWN, VK_LEFT, 1 | (0x4B << 16) | (1 << 24), 0, {0, 0}};
+  EXPECT_TRUE(TranslateMessage(&arrow));
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  // Anything but a key message is not translated.
+  MSG other{w, WM_USER, 0, 0, 0, {0, 0}};
+  EXPECT_FALSE(TranslateMessage(&other));
   DestroyWindow(w);
+}
+
+TEST_F(WindowCore, TheCursorStaysOnTheScreen) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_GT(w, 0);
+  struct Case {
+    POINT asked, got;
+  };
+  const Case cases[] = {
+      {{-50, 100000}, {0, h - 1}},
+      {{w + 5, -1}, {w - 1, 0}},
+      {{w / 2, h / 3}, {w / 2, h / 3}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetCursorPos(c.asked.x, c.asked.y));
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, c.got.x) << c.asked.x << "," << c.asked.y;
+    EXPECT_EQ(p.y, c.got.y) << c.asked.x << "," << c.asked.y;
+  }
 }
 
 TEST_F(WindowCore, ClassesBelongToTheInstanceThatRegisteredThem) {
@@ -228,12 +269,38 @@ TEST_F(WindowCore, StatusWindowKeepsItsTextAndParts) {
   SendMessageA(bar, SB_GETTEXTA, 2, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, "FPS 60");
   // It lies along the bottom of its parent's client area.
-  RECT parent, r;
-  GetWindowRect(w, &parent);
+  RECT client, r;
+  GetClientRect(w, &client);
+  POINT bottom{0, client.bottom};
+  ClientToScreen(w, &bottom);
   GetWindowRect(bar, &r);
-  EXPECT_EQ(r.bottom, 600 - 3);
+  EXPECT_EQ(r.bottom, bottom.y);
   DestroyWindow(w);
   EXPECT_FALSE(IsWindow(bar));  // children die with their parent
+}
+
+// Counting GDI objects and feeding input through the core read our
+// platform's internals: Linux build only.
+#ifndef _WIN32
+TEST_F(WindowCore, PostedMessagesWaitAheadOfInput) {
+  HWND w = make(WS_POPUP | WS_VISIBLE);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  vlmr::post(w, WM_KEYDOWN, 'A', 1);  // input, as a backend delivers it
+  PostMessageA(w, WM_USER + 3, 0, 0);
+  vlmr::post(w, WM_MOUSEMOVE, 0, MAKELPARAM(4, 5));
+  PostMessageA(w, WM_KEYDOWN, 'B', 1);  // posted by a program: not input
+  std::vector<UINT> order;
+  std::vector<WPARAM> params;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    order.push_back(m.message);
+    params.push_back(m.wParam);
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 3, WM_KEYDOWN, WM_KEYDOWN, WM_MOUSEMOVE}));
+  ASSERT_EQ(params.size(), 4u);
+  EXPECT_EQ(params[1], static_cast<WPARAM>('B'));
+  EXPECT_EQ(params[2], static_cast<WPARAM>('A'));
+  DestroyWindow(w);
 }
 
 TEST_F(WindowCore, GdiHandlesAreCountedAndStaleOnesRefused) {
@@ -252,6 +319,7 @@ TEST_F(WindowCore, GdiHandlesAreCountedAndStaleOnesRefused) {
   EXPECT_TRUE(DeleteObject(GetStockObject(NULL_BRUSH)));  // stock objects survive
   EXPECT_NE(GetStockObject(NULL_BRUSH), nullptr);
 }
+#endif
 
 TEST_F(WindowCore, CursorsAndIcons) {
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);

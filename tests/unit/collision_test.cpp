@@ -1,5 +1,6 @@
 // The bounding-box table and the point tests of the collision unit.
 #include "VLMR_Collision.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -97,14 +98,14 @@ TEST(Sphere, InsideIsStrictlyWithinTheRadius) {
 
 // Box indexes outside 0..MAXBOX end the program with the range-error exit.
 TEST(BoxTableDeathTest, IndexesOutsideTheTableAreRangeErrors) {
-  setenv("VELMORA_PLATFORM", "headless", 1);
-  const TGLVECTOR far_away{7, 7, 7};
+  vlmr_test::use_test_platform();
+  const TGLVECTOR distant{7, 7, 7};
   EXPECT_EXIT(C::SETBOUNDINGBOX(0, 0, 0, 1, 1, 1, C::MAXBOX + 1),
               ::testing::ExitedWithCode(217), "Range check error");
-  EXPECT_EXIT(C::POINTINSIDEBOX(-1, far_away), ::testing::ExitedWithCode(217),
+  EXPECT_EXIT(C::POINTINSIDEBOX(-1, distant), ::testing::ExitedWithCode(217),
               "Range check error");
   // Every box misses the point, so the search runs on to index MAXBOX + 1.
-  EXPECT_EXIT(C::COLLISIONBOUNDINGBOX(C::MAXBOX + 1, far_away), ::testing::ExitedWithCode(217),
+  EXPECT_EXIT(C::COLLISIONBOUNDINGBOX(C::MAXBOX + 1, distant), ::testing::ExitedWithCode(217),
               "Range check error");
 }
 

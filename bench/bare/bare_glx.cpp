@@ -1,0 +1,83 @@
+// The floor for the X11 backend: the least a program can do to show frames
+// with OpenGL through GLX. It opens the display, picks a double-buffered
+// RGBA8/depth 24/stencil 8 frame buffer configuration, maps an 800x600
+// window and waits until it is shown, makes a context current, then per frame
+// clears, draws one triangle and swaps; it reads the last frame back and
+// tears everything down.
+//   bare_glx [FRAMES]   (1 by default; the display comes from DISPLAY)
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const long frames = argc > 1 ? std::atol(argv[1]) : 1;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
+    std::fprintf(stderr, "bare_glx: cannot open the display\n");
+    return 1;
+  }
+  const int screen = DefaultScreen(dpy);
+  const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,
+                            GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
+                            GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                            GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+  int count = 0;
+  GLXFBConfig* configs = glXChooseFBConfig(dpy, screen, attributes, &count);
+  if (configs == nullptr || count < 1) {
+    std::fprintf(stderr, "bare_glx: no frame buffer configuration\n");
+    return 1;
+  }
+  const GLXFBConfig config = configs[0];
+  XFree(configs);
+  XVisualInfo* visual = glXGetVisualFromFBConfig(dpy, config);
+  const ::Window root = RootWindow(dpy, screen);
+  XSetWindowAttributes wa{};
+  wa.colormap = XCreateColormap(dpy, root, visual->visual, AllocNone);
+  wa.event_mask = StructureNotifyMask | ExposureMask;
+  const ::Window window =
+      XCreateWindow(dpy, root, 0, 0, 800, 600, 0, visual->depth, InputOutput, visual->visual,
+                    CWColormap | CWEventMask, &wa);
+  XStoreName(dpy, window, "bare_glx");
+  XMapWindow(dpy, window);
+  for (XEvent e;;) {
+    XNextEvent(dpy, &e);
+    if (e.type == Expose) break;
+  }
+  GLXContext context = glXCreateNewContext(dpy, config, GLX_RGBA_TYPE, nullptr, True);
+  if (context == nullptr || !glXMakeCurrent(dpy, window, context)) {
+    std::fprintf(stderr, "bare_glx: no context\n");
+    return 1;
+  }
+  glViewport(0, 0, 800, 600);
+  for (long frame = 0; frame < frames; ++frame) {
+    glClearColor(0.1f, 0.2f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBegin(GL_TRIANGLES);
+    glColor3f(1, 0.5f, 0);
+    glVertex2f(-0.5f, -0.5f);
+    glVertex2f(0.5f, -0.5f);
+    glVertex2f(0, 0.5f);
+    glEnd();
+    glXSwapBuffers(dpy, window);
+    while (XPending(dpy) > 0) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+    }
+  }
+  std::vector<unsigned char> pixels(800 * 600 * 4);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  std::printf("frame %ld %u\n", frames, pixels[4 * (300 * 800 + 400)]);
+
+  glXMakeCurrent(dpy, None, nullptr);
+  glXDestroyContext(dpy, context);
+  XDestroyWindow(dpy, window);
+  XFreeColormap(dpy, wa.colormap);
+  XFree(visual);
+  XCloseDisplay(dpy);
+  return 0;
+}

@@ -1,0 +1,43 @@
+// Message boxes in the Windows build. Every box the program shows also writes
+// "caption: text" to stderr, as on the other platforms, so a run leaves a
+// record of its fatal errors. With VELMORA_MESSAGE_BOX=stderr the box itself
+// is skipped and answered OK: a program run by a test or a script ends on its
+// error instead of waiting for a person to press OK.
+#include "import_patch.h"
+#include "vlmr_platform.h"
+#include "win32_driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vlmr {
+namespace {
+
+using MessageBoxFn = int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT);
+MessageBoxFn g_real_message_box = nullptr;
+
+bool skip_boxes() {
+  const char* v = std::getenv("VELMORA_MESSAGE_BOX");
+  return v != nullptr && std::strcmp(v, "stderr") == 0;
+}
+
+int WINAPI message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  std::fflush(stderr);
+  if (skip_boxes()) return IDOK;
+  return g_real_message_box(owner, text, caption, type);
+}
+
+}  // namespace
+
+void install_message_box_answer() {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) return;
+  g_real_message_box =
+      reinterpret_cast<MessageBoxFn>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")));
+  if (g_real_message_box == nullptr) return;
+  redirect_import(reinterpret_cast<void*>(g_real_message_box), reinterpret_cast<void*>(&message_box));
+}
+
+}  // namespace vlmr
