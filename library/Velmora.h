@@ -276,8 +276,9 @@ extern GLuint OBJNULL;
 // ---------------------------------------------------- settings and errors
 /// Sets the window options before CREATEOGLWINDOW: the class cursor kind
 /// (ARROW .. HELP; FILECURSOR reads CURFILE), the icon kind (GENERIC, or
-/// FILEICON reading ICOFILE), switches vertex capture off, makes OBJNULL and
-/// takes START. Needs no window; the file names are kept as pointers.
+/// FILEICON reading ICOFILE) and switches vertex capture off; with a current
+/// context it makes OBJNULL, in free look (MOUSEFREE) it takes START and
+/// centres the cursor. Needs no window; the file names are kept as pointers.
 void OGLWINDOWSETTING(int32_t TYPECURSOR, const char* CURFILE, int32_t TYPEICON,
                       const char* ICOFILE);
 /// Shows a modal message box captioned "Error" with PCERRORMESSAGE and an OK
@@ -325,7 +326,7 @@ void GLRESIZEWINDOW(int32_t W, int32_t H);
 /// with GL_LEQUAL, current colour (1, 1, 1, 0.5), blend function (source
 /// alpha, one), local-viewer lighting, nicest hints, GL_AUTO_NORMAL and
 /// GL_NORMALIZE on. Call once after CREATEOGLWINDOW and again after every
-/// 2D overlay. A HEIGHT of 0 is a run-time error (division by zero).
+/// 2D overlay.
 void OPENGL_INIT(double DEPTH, double A, double R, double G, double B);
 /// The 2D overlay projection: clear colour from A, R, G, B (alpha first), a
 /// viewport of WIDTH by HEIGHT and an orthographic view 4 units wide (-2..2)
