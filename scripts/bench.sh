@@ -45,7 +45,7 @@ trap cleanup EXIT
 measure="$root/$build/bench/run_measure"
 bare_egl="$root/$build/bench/bare_egl"
 bare_glx="$root/$build/bench/bare_glx"
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 row() {  # goal ours floor ratio limit
   printf '| %s | %s | %s | %s | %s |\n' "$@" >>"$work/table"
 }
@@ -56,7 +56,7 @@ VELMORA_PLATFORM=headless "$root/$build/bench/velmora_bench" \
   --benchmark_filter='BM_InitText|BM_Ftgl' --benchmark_repetitions="$runs" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null >"$work/text.csv"
-text_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 }' "$work/text.csv"; }
+text_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f", $3 }' "$work/text.csv"; }
 text_primitives() {
   awk -F, -v n="\"$1_median\"" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "primitives" || $i == "\"primitives\"") c = i }
     $1 == n { print $c }' "$work/text.csv"
