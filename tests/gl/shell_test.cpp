@@ -154,14 +154,15 @@ TEST_F(Shell, OneMessagePerPump) {
   SETGLMSG();
   EXPECT_EQ(MSG_.message, WM_KEYDOWN);
   EXPECT_NE(SETKEY['A'], 0);
-  SETGLMSG();  // the character 'a' that TranslateMessage made
-  EXPECT_EQ(MSG_.message, WM_CHAR);
   EXPECT_EQ(SETKEY[VK_LEFT], 0);
   SETGLMSG();
   EXPECT_NE(SETKEY[VK_LEFT], 0);
   EXPECT_EQ(SETKEY[VK_RIGHT], 0);
   SETGLMSG();
   EXPECT_NE(SETKEY[VK_RIGHT], 0);
+  SETGLMSG();  // the character 'a' that TranslateMessage posted behind the others
+  EXPECT_EQ(MSG_.message, WM_CHAR);
+  EXPECT_EQ(MSG_.wParam, static_cast<WPARAM>('a'));
 }
 
 TEST_F(Shell, DragsTurnAndMoveTheCamera) {
@@ -209,9 +210,12 @@ TEST_F(Shell, FreeLookTurnsByTheCursorOffsetAndRecentres) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, cx);
   EXPECT_EQ(p.y, cy);
-  // Far below the centre: YROT would pass 60 and stays there.
-  SetCursorPos(cx, cy + 5000);
-  GLWNDPROC(HWINDOW, WM_MOUSEMOVE, 0, at(cx, cy));
+  // Far below the centre, again and again (the cursor stops at the screen's
+  // edge): YROT would pass 60 and stays there.
+  for (int i = 0; i < 10; ++i) {
+    SetCursorPos(cx, cy + 5000);
+    GLWNDPROC(HWINDOW, WM_MOUSEMOVE, 0, at(cx, cy));
+  }
   EXPECT_FLOAT_EQ(YROT, 60);
   EXPECT_FLOAT_EQ(YROT2, 60);
   GLWNDPROC(HWINDOW, WM_KEYUP, 'Q', 0);
