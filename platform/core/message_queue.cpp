@@ -196,8 +196,8 @@ void deliver_mouse(Window& top, UINT message, int x, int y, WPARAM keyFlags) {
   // waiting message to be a move to the same window with the same buttons and
   // keys down replaces its position, so a burst of motion leaves one move
   // waiting and clicks and key strokes keep their order around it.
-  if (message == WM_MOUSEMOVE && !g_posted.empty()) {
-    MSG& last = g_posted.back();
+  if (message == WM_MOUSEMOVE && !g_input.empty()) {
+    MSG& last = g_input.back();
     if (last.message == WM_MOUSEMOVE && last.hwnd == target->hwnd() && last.wParam == keyFlags) {
       last = make(target->hwnd(), message, keyFlags, where);
       return;
