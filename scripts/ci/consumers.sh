@@ -60,9 +60,15 @@ quiet cmake --build "$work/subdirectory" -j2
 "$work/subdirectory/consumer"
 
 step "FetchContent from a local archive"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard |
-  xargs -0 -I{} sh -c 'test -e "{}" && printf "%s\0" "{}"' |
-  tar --null -T - -czf "$work/velmora.tar.gz" --transform 's,^,velmora/,')
+# The archive holds the sources as they stand, without build folders.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    xargs -0 -I{} sh -c 'test -e "{}" && printf "%s\0" "{}"' |
+    tar --null -T - -czf "$work/velmora.tar.gz" --transform 's,^,velmora/,')
+else
+  tar -C "$root" --exclude='./build*' --exclude=./.git -czf "$work/velmora.tar.gz" \
+    --transform 's,^\.,velmora,' .
+fi
 quiet cmake -S "$consumer/fetchcontent" -B "$work/fetchcontent" -DCMAKE_BUILD_TYPE=Release \
   -DVELMORA_URL="$work/velmora.tar.gz"
 quiet cmake --build "$work/fetchcontent" -j2
