@@ -2,12 +2,15 @@
 // the texture and region loaders use it) beside stb_image's stbi_load of the
 // same file, at 24 bits and at 8 bits with a colour table. The page faults of
 // each load are counted too: they are where a load that allocates badly
-// spends its time.
+// spends its time. (stb_image comes from libstb-dev; without it only our side
+// is built.)
 #include "vlmr_platform.h"
 #include "child_process.h"
 
 #include <benchmark/benchmark.h>
+#if VLMR_HAVE_STB
 #include <stb/stb_image.h>
+#endif
 
 #include <sys/resource.h>
 
@@ -85,6 +88,7 @@ void BM_LoadImageA(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadImageA)->ArgName("bpp")->Arg(24)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+#if VLMR_HAVE_STB
 void BM_StbiLoad(benchmark::State& state) {
   const std::string& path = bmp_file(static_cast<int>(state.range(0)));
   const long faults_before = minor_faults();
@@ -102,5 +106,6 @@ void BM_StbiLoad(benchmark::State& state) {
       static_cast<double>(minor_faults() - faults_before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StbiLoad)->ArgName("bpp")->Arg(24)->Arg(8)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace

@@ -22,9 +22,10 @@ void BM_InitText(benchmark::State& state) {
     DELETEGLTEXT();
     state.ResumeTiming();
   }
-  // The triangles of the whole character set (both faces and the walls).
+  // The primitives of the whole character set: triangles of both faces, quads
+  // of the walls.
   INITTEXT(depth, 0, 0, 0);
-  state.counters["triangles"] = double(vlmr_bench::primitives_drawn([] {
+  state.counters["primitives"] = double(vlmr_bench::primitives_drawn([] {
     for (GLuint c = 0; c < 255; ++c) glCallList(BASE + c);  // the glyphs INITTEXT builds
   }));
   DELETEGLTEXT();

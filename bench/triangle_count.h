@@ -1,7 +1,7 @@
-// Counts the primitives that drawing sends to the rasteriser (triangles, with
-// quads counted as the driver splits them), so that fonts built by different
-// code can be compared by the geometry they make. Needs a current context
-// made with EGL.
+// Counts the primitives that drawing generates (GL_PRIMITIVES_GENERATED: a
+// triangle of a strip, fan or list counts one, and so does a quad), so that
+// fonts built by different code can be compared by the geometry they make.
+// Needs a current context made with EGL.
 #pragma once
 
 #define EGL_NO_X11

@@ -25,10 +25,13 @@ void overflow_error() { run_time_error("Arithmetic overflow"); }
 
 void float_error(const char* what) { run_time_error(what); }
 
+// Clearing and restoring the flags is slow on x86 (it rewrites the x87
+// environment), so both happen only when a fault flag was already up: in a
+// program that has none, a watch costs two reads of the status registers.
 void FloatWatch::clear() {
   constexpr int faults = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
-  fegetexceptflag(&saved_, faults);
-  feclearexcept(faults);
+  raised_before_ = fetestexcept(faults);
+  if (raised_before_ != 0) feclearexcept(raised_before_);
 }
 
 void FloatWatch::check_values(const double* values, size_t count) {
@@ -42,7 +45,7 @@ void FloatWatch::check_values(const double* values, size_t count) {
   // The results only had to exist before the flags were read.
   (void)values;
   (void)count;
-  fesetexceptflag(&saved_, faults);
+  if (raised_before_ != 0) feraiseexcept(raised_before_);
 }
 
 void read_error(const char* file) {

@@ -116,7 +116,7 @@ class FloatWatch {
   }
   void clear();
   void check_values(const double* values, size_t count);
-  fexcept_t saved_;
+  int raised_before_ = 0;  // fault flags the caller had raised, given back by check()
 };
 
 // The values lo, lo + 1, ..., hi of an inclusive loop of 32-bit counters, as

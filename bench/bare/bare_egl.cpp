@@ -12,6 +12,8 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include "bare_frame.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,14 +60,7 @@ int main(int argc, char** argv) {
   glViewport(0, 0, 1024, 768);
   EGLSyncKHR previous = EGL_NO_SYNC_KHR;
   for (long frame = 0; frame < frames; ++frame) {
-    glClearColor(0.1f, 0.2f, 0.3f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glBegin(GL_TRIANGLES);
-    glColor3f(1, 0.5f, 0);
-    glVertex2f(-0.5f, -0.5f);
-    glVertex2f(0.5f, -0.5f);
-    glVertex2f(0, 0.5f);
-    glEnd();
+    draw_bare_frame();
     EGLSyncKHR done = create_sync ? create_sync(dpy, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     if (previous != EGL_NO_SYNC_KHR) {

@@ -9,6 +9,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include "bare_frame.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -54,14 +56,7 @@ int main(int argc, char** argv) {
   }
   glViewport(0, 0, 800, 600);
   for (long frame = 0; frame < frames; ++frame) {
-    glClearColor(0.1f, 0.2f, 0.3f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glBegin(GL_TRIANGLES);
-    glColor3f(1, 0.5f, 0);
-    glVertex2f(-0.5f, -0.5f);
-    glVertex2f(0.5f, -0.5f);
-    glVertex2f(0, 0.5f);
-    glEnd();
+    draw_bare_frame();
     glXSwapBuffers(dpy, window);
     while (XPending(dpy) > 0) {
       XEvent e;

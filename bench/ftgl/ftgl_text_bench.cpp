@@ -68,11 +68,12 @@ void build_all(benchmark::State& state, float depth_em) {
     font.reset();
     state.ResumeTiming();
   }
-  // The triangles of the whole character set (both faces and the walls).
+  // The primitives of the whole character set: triangles of both faces, quads
+  // of the walls.
   FontType font(file.data(), file.size());
   font.FaceSize(kFaceSize);
   if constexpr (std::is_same_v<FontType, FTExtrudeFont>) font.Depth(depth_em * kFaceSize);
-  state.counters["triangles"] =
+  state.counters["primitives"] =
       double(vlmr_bench::primitives_drawn([&] { font.Render(text.c_str()); }));
 }
 

@@ -308,10 +308,10 @@ std::optional<Image> read_headers(const file::RegularFile& f) {
   return parse_headers(head, n, f.size());
 }
 
-// Reads the pixel rows of `img` from `f` into `bits` (row_bytes() of room).
+// Reads the pixel rows of `img` from `f` into `bits` (row_bytes() of room,
+// zero-filled for RLE files).
 bool read_pixels(const file::RegularFile& f, const Image& img, uint8_t* bits) {
   if (!img.rle()) return f.read_at(img.pixel_offset, bits, img.row_bytes());
-  std::fill_n(bits, img.row_bytes(), uint8_t{0});
   FileSource src(f, img.pixel_offset);
   expand_rle(src, img, bits);
   return true;
@@ -324,7 +324,7 @@ std::optional<Image> decode_file(const char* path) {
   if (!f) return std::nullopt;
   std::optional<Image> img = read_headers(f);
   if (!img) return std::nullopt;
-  img->bits.resize(img->row_bytes());
+  img->bits.resize(img->row_bytes());  // zeroed
   if (!read_pixels(f, *img, img->bits.data())) return std::nullopt;
   return img;
 }
@@ -336,7 +336,7 @@ bool decode_file_into(const char* path, Image& header, AllocFn alloc, void* cont
   if (!f) return false;
   std::optional<Image> img = read_headers(f);
   if (!img) return false;
-  uint8_t* bits = alloc(context, img->row_bytes());
+  uint8_t* bits = alloc(context, img->row_bytes(), img->rle());
   if (!bits || !read_pixels(f, *img, bits)) return false;
   header = std::move(*img);
   return true;

@@ -61,9 +61,10 @@ std::optional<Image> decode(const uint8_t* data, size_t size);
 std::optional<Image> decode_file(const char* path);
 
 // Decodes the pixel rows of the regular file `path` straight into storage
-// that `alloc(bytes)` returns (uninitialised is fine; nullptr refuses the
-// file). `header` receives the image's description. False when the file
-// cannot be read or decoded.
+// that `alloc(bytes, zeroed)` returns: zero-filled when `zeroed` (RLE files,
+// whose stream need not set every pixel), else uninitialised; nullptr
+// refuses the file. `header` receives the image's description. False when
+// the file cannot be read or decoded.
 template <class Alloc>
 bool decode_file_into(const char* path, Image& header, Alloc&& alloc);
 
@@ -75,7 +76,7 @@ std::vector<uint32_t> to_argb32(const Image& img);
 namespace detail {
 // The non-template part of decode_file_into(): opens and parses, then reads
 // into what `alloc` gave.
-using AllocFn = uint8_t* (*)(void* context, size_t bytes);
+using AllocFn = uint8_t* (*)(void* context, size_t bytes, bool zeroed);
 bool decode_file_into(const char* path, Image& header, AllocFn alloc, void* context);
 }  // namespace detail
 
@@ -83,8 +84,8 @@ template <class Alloc>
 bool decode_file_into(const char* path, Image& header, Alloc&& alloc) {
   return detail::decode_file_into(
       path, header,
-      [](void* context, size_t bytes) -> uint8_t* {
-        return (*static_cast<std::remove_reference_t<Alloc>*>(context))(bytes);
+      [](void* context, size_t bytes, bool zeroed) -> uint8_t* {
+        return (*static_cast<std::remove_reference_t<Alloc>*>(context))(bytes, zeroed);
       },
       &alloc);
 }

@@ -3,6 +3,7 @@
 // last frame (VELMORA_SCREENSHOT). SwapBuffers counts the frames and calls in
 // here around each present; the actions of a frame are posted after it.
 #include "core.h"
+#include "frame_checks.h"
 #include "script.h"
 #include "virtual_pointer.h"
 
@@ -40,10 +41,8 @@ struct Driver {
 }
 
 std::vector<ScriptAction> read_script(const char* file) {
-  std::ifstream in(file);
-  if (!in) fail(std::string("VELMORA_SCRIPT: ") + file + ": cannot open: " + std::strerror(errno));
   std::string error;
-  auto actions = parse_script(in, file, error);
+  auto actions = read_script_file(file, error);
   if (!actions) fail("VELMORA_SCRIPT: " + error);
   return std::move(*actions);
 }
@@ -257,7 +256,7 @@ void driver_before_present(Window& w) {
   }
 }
 
-void driver_after_present(Window&) {
+void driver_after_present(Window& w) {
   Driver& d = driver();
   while (d.next < d.actions.size() && d.actions[d.next].frame <= d.frame) {
     play(d, d.actions[d.next++]);
@@ -265,6 +264,7 @@ void driver_after_present(Window&) {
   if (d.close_after != 0 && d.frame == d.close_after) {
     if (Window* target = main_window()) request_close(*target);
   }
+  frame_checks(w, d.frame);
 }
 
 void driver_window_closing(Window& w) {

@@ -156,11 +156,12 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT load) {
   // Only bitmap files are loaded; this platform has no resources to load from.
   if (type != IMAGE_BITMAP || !(load & LR_LOADFROMFILE) || !name) return nullptr;
   // The pixel rows are read from the file straight into the bitmap's own
-  // block: no zero fill, no intermediate copy.
+  // block: no intermediate copy, and no zero fill except for RLE files, whose
+  // expansion leaves pixels the stream skips at index 0.
   PixelBuffer bits;
   bmp::Image img;
-  const bool decoded = bmp::decode_file_into(name, img, [&](size_t bytes) -> uint8_t* {
-    bits = PixelBuffer::uninitialised(bytes);
+  const bool decoded = bmp::decode_file_into(name, img, [&](size_t bytes, bool zeroed) {
+    bits = zeroed ? PixelBuffer::zeroed(bytes) : PixelBuffer::uninitialised(bytes);
     return bits.data();
   });
   if (!decoded) return nullptr;

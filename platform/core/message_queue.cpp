@@ -190,8 +190,20 @@ void deliver_mouse(Window& top, UINT message, int x, int y, WPARAM keyFlags) {
   }
   POINT local = screen;
   ScreenToClient(target->hwnd(), &local);
-  post(target->hwnd(), message, keyFlags,
-       MAKELPARAM(static_cast<WORD>(local.x & 0xFFFF), static_cast<WORD>(local.y & 0xFFFF)));
+  const LPARAM where =
+      MAKELPARAM(static_cast<WORD>(local.x & 0xFFFF), static_cast<WORD>(local.y & 0xFFFF));
+  // Pointer motion is merged as Win32 merges it: a move that finds the last
+  // waiting message to be a move to the same window with the same buttons and
+  // keys down replaces its position, so a burst of motion leaves one move
+  // waiting and clicks and key strokes keep their order around it.
+  if (message == WM_MOUSEMOVE && !g_input.empty()) {
+    MSG& last = g_input.back();
+    if (last.message == WM_MOUSEMOVE && last.hwnd == target->hwnd() && last.wParam == keyFlags) {
+      last = make(target->hwnd(), message, keyFlags, where);
+      return;
+    }
+  }
+  post(target->hwnd(), message, keyFlags, where);
 }
 
 }  // namespace vlmr

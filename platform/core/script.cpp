@@ -1,9 +1,16 @@
 // Reading the driving script and naming keys (see script.h).
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <istream>
+#include <sstream>
 
 namespace vlmr {
 namespace {
@@ -109,6 +116,14 @@ class LineReader {
     if (to_number(word(i), out)) return true;
     return fail(error, what + ": '" + std::string(word(i)) + "' is not a number");
   }
+  // A point coordinate: a number a mouse message can carry.
+  bool coordinate(size_t i, int& out, std::string& error, const std::string& what) const {
+    if (!number(i, out, error, what)) return false;
+    if (out >= ScriptLimits::kMinCoordinate && out <= ScriptLimits::kMaxCoordinate) return true;
+    return fail(error, what + ": " + std::string(word(i)) + " is out of range (" +
+                           std::to_string(ScriptLimits::kMinCoordinate) + " to " +
+                           std::to_string(ScriptLimits::kMaxCoordinate) + ")");
+  }
   bool button(size_t i, MouseButton& out, std::string& error) const {
     if (!need(i, error, "mouse button (left, right or middle)")) return false;
     const std::string b = lower(word(i));
@@ -130,6 +145,10 @@ class LineReader {
 bool parse_line(const LineReader& r, ScriptAction& a, std::string& error) {
   if (!to_number(r.word(0), a.frame) || a.frame < 1) {
     return r.fail(error, "'" + std::string(r.word(0)) + "' is not a frame number (1 or more)");
+  }
+  if (a.frame > ScriptLimits::kMaxFrame) {
+    return r.fail(error, "frame " + std::string(r.word(0)) + " is beyond the last frame (" +
+                             std::to_string(ScriptLimits::kMaxFrame) + ")");
   }
   if (!r.need(1, error, "action after the frame number")) return false;
   const std::string action = lower(r.word(1));
@@ -159,19 +178,22 @@ bool parse_line(const LineReader& r, ScriptAction& a, std::string& error) {
       return r.fail(error, "expected 'down', 'up' or 'move' after 'mouse', not '" +
                                std::string(r.word(2)) + "'");
     }
-    if (!r.number(i, a.x, error, "x") || !r.number(i + 1, a.y, error, "y")) return false;
+    if (!r.coordinate(i, a.x, error, "x") || !r.coordinate(i + 1, a.y, error, "y")) return false;
     return r.no_more(i + 2, error);
   }
   if (action == "drag") {
     a.verb = ScriptVerb::Drag;
-    if (!r.button(2, a.button, error) || !r.number(3, a.x, error, "x1") ||
-        !r.number(4, a.y, error, "y1") || !r.number(5, a.x2, error, "x2") ||
-        !r.number(6, a.y2, error, "y2")) {
+    if (!r.button(2, a.button, error) || !r.coordinate(3, a.x, error, "x1") ||
+        !r.coordinate(4, a.y, error, "y1") || !r.coordinate(5, a.x2, error, "x2") ||
+        !r.coordinate(6, a.y2, error, "y2")) {
       return false;
     }
     if (r.size() > 7) {
       if (!r.number(7, a.steps, error, "steps")) return false;
       if (a.steps < 1) return r.fail(error, "steps must be 1 or more");
+      if (a.steps > ScriptLimits::kMaxSteps) {
+        return r.fail(error, "steps must be at most " + std::to_string(ScriptLimits::kMaxSteps));
+      }
     }
     return r.no_more(8, error);
   }
@@ -189,20 +211,106 @@ bool parse_line(const LineReader& r, ScriptAction& a, std::string& error) {
     a.verb = ScriptVerb::Resize;
     if (!r.number(2, a.x, error, "width") || !r.number(3, a.y, error, "height")) return false;
     if (a.x < 1 || a.y < 1) return r.fail(error, "width and height must be 1 or more");
+    if (a.x > ScriptLimits::kMaxSize || a.y > ScriptLimits::kMaxSize) {
+      return r.fail(error, "width and height must be at most " +
+                               std::to_string(ScriptLimits::kMaxSize));
+    }
     return r.no_more(4, error);
   }
   return r.fail(error, "unknown action '" + std::string(r.word(1)) + "'");
 }
 
+// Reads one line (without its newline) of at most kMaxLineLength characters;
+// a longer line sets too_long and is not kept. False at the end of the input.
+bool read_line(std::istream& in, std::string& text, bool& too_long) {
+  text.clear();
+  too_long = false;
+  std::streambuf* buf = in.rdbuf();
+  if (buf == nullptr) return false;
+  bool any = false;
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return any;
+    }
+    any = true;
+    if (c == '\n') return true;
+    if (text.size() >= ScriptLimits::kMaxLineLength) {
+      too_long = true;
+      return true;
+    }
+    text.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
+
+std::optional<std::vector<ScriptAction>> read_script_file(const std::string& path,
+                                                          std::string& error) {
+  // O_NONBLOCK: opening a FIFO with no writer must not wait for one; the
+  // file's kind is then checked on the open descriptor, so what is read is
+  // what was checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st{};
+  std::string text;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) {
+    error = path + ": cannot open: " + std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = path + ": cannot open: " + std::strerror(EISDIR);
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = path + ": cannot open: not a regular file";
+    ok = false;
+  } else if (st.st_size > ScriptLimits::kMaxFileSize) {
+    error = path + ": larger than " + std::to_string(ScriptLimits::kMaxFileSize >> 20) + " MiB";
+    ok = false;
+  } else {
+    // The size is the file's now; a file that grows while read is cut there.
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = path + ": read error: " + std::strerror(errno);
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  std::istringstream in(std::move(text));
+  return parse_script(in, path, error);
+}
 
 std::optional<std::vector<ScriptAction>> parse_script(std::istream& in, const std::string& file,
                                                       std::string& error) {
   std::vector<ScriptAction> actions;
   std::string text;
   int line = 0;
-  while (std::getline(in, text)) {
+  bool too_long = false;
+  while (read_line(in, text, too_long)) {
     ++line;
+    if (too_long) {
+      error = file + ":" + std::to_string(line) + ": line longer than " +
+              std::to_string(ScriptLimits::kMaxLineLength) + " characters";
+      return std::nullopt;
+    }
+    if (line > ScriptLimits::kMaxLines) {
+      error = file + ":" + std::to_string(line) + ": more than " +
+              std::to_string(ScriptLimits::kMaxLines) + " lines";
+      return std::nullopt;
+    }
     LineReader r(text, file, line);
     if (r.empty() || r.comment()) continue;
     ScriptAction a;

@@ -24,6 +24,32 @@ std::string prop_key(const char* name) {
   return k;
 }
 
+// Window geometry is held where Win32 holds it. Win32 keeps window
+// coordinates in 16 bits: SetWindowPos (and MoveWindow, which calls it) holds
+// a width and height to 0..32767 and a position to -32768..32767. A window
+// with a sizing border or an overlapped one is further held to its maximum
+// tracking size (SM_CXMAXTRACK, SM_CYMAXTRACK), which Win32 bases on the
+// virtual screen: here the screen with the window's frame around it.
+// Every top-level window here is a native window with a GL surface, which X
+// servers and GL drivers cannot make arbitrarily large (a side of 32767
+// already fails inside the GL driver), so every top-level window, of any
+// style, is held to that size. Child windows keep the 16-bit limit only.
+constexpr int kMaxCoordinate = 32767;
+constexpr int kMinCoordinate = -32768;
+
+void clamp_geometry(const Window& w, int& x, int& y, int& width, int& height) {
+  x = std::clamp(x, kMinCoordinate, kMaxCoordinate);
+  y = std::clamp(y, kMinCoordinate, kMaxCoordinate);
+  width = std::clamp(width, 0, kMaxCoordinate);
+  height = std::clamp(height, 0, kMaxCoordinate);
+  if (w.is_child()) return;
+  int screen_width = 0, screen_height = 0;
+  if (Backend* b = backend()) b->screen_size(screen_width, screen_height);
+  if (screen_width <= 0 || screen_height <= 0) return;
+  width = std::min(width, screen_width + 2 * w.frame_left());
+  height = std::min(height, screen_height + w.frame_top() + w.frame_left());
+}
+
 }  // namespace
 
 int Window::frame_left() const {
@@ -162,7 +188,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     width = 640;
     height = 480;
   }
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  clamp_geometry(*w, x, y, width, height);
+  w->rect = RECT{x, y, x + width, y + height};
   HWND h = to_handle<HWND>(add_object(std::move(owned)));
   window_order().push_back(h);
 
@@ -284,7 +311,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
   Window* w = find_window(window);
   if (!w) return FALSE;
   RECT old = w->rect;
-  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  clamp_geometry(*w, x, y, width, height);
+  w->rect = RECT{x, y, x + width, y + height};
   bool resized = (old.right - old.left) != (w->rect.right - w->rect.left) ||
                  (old.bottom - old.top) != (w->rect.bottom - w->rect.top);
   bool moved = old.left != x || old.top != y;

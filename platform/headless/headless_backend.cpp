@@ -5,6 +5,7 @@
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
+#include "swap_pacing.h"
 #include "virtual_pointer.h"
 
 #define EGL_NO_X11  // keep Xlib's names out: they clash with the Win32 ones
@@ -259,14 +260,20 @@ class HeadlessBackend final : public Backend {
   bool swap_buffers(Window& w) override {
     auto* s = static_cast<Surface*>(w.native);
     if (s == nullptr || s->surface == EGL_NO_SURFACE) return false;
-    if (eglGetCurrentSurface(EGL_DRAW) != s->surface) return true;
+    if (eglGetCurrentSurface(EGL_DRAW) == s->surface) bound_frames_in_flight(*s);
+    pace_headless_swap();
+    return true;
+  }
+
+  // Hands this frame to the driver and waits for the one before it.
+  void bound_frames_in_flight(Surface& s) {
     if (!fences_.available()) {
       glFinish();
-      return true;
+      return;
     }
-    EGLSyncKHR previous = s->frame_done;
-    s->frame_done = fences_.create(display_, EGL_SYNC_FENCE_KHR, nullptr);
-    if (s->frame_done == EGL_NO_SYNC_KHR) {
+    EGLSyncKHR previous = s.frame_done;
+    s.frame_done = fences_.create(display_, EGL_SYNC_FENCE_KHR, nullptr);
+    if (s.frame_done == EGL_NO_SYNC_KHR) {
       glFinish();  // no fence to be had: finish this frame instead
     } else {
       glFlush();
@@ -275,7 +282,6 @@ class HeadlessBackend final : public Backend {
       fences_.client_wait(display_, previous, 0, EGL_FOREVER_KHR);
       fences_.destroy(display_, previous);
     }
-    return true;
   }
 
   POINT cursor_pos() override { return virtual_pointer(); }

@@ -103,7 +103,7 @@ class X11Backend final : public Backend {
   bool swap_buffers(Window& w) override {
     Native* n = native_of(w);
     if (n == nullptr || n->xid == 0 || n->config == nullptr) return false;
-    glXSwapBuffers(c_.dpy, n->xid);
+    present(c_, n->xid);
     // The next frame starts by asking the server for the window's size; a
     // window destroyed by another client is best noticed before that.
     XEvent ev;

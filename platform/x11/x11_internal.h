@@ -112,6 +112,8 @@ bool choose_window_config(Conn& c, std::string& error);
 // Pixel format number (>= 1) for a descriptor, 0 when nothing fits.
 int choose_format(Conn& c, const PIXELFORMATDESCRIPTOR& pfd);
 GlContext* create_gl_context(Conn& c, GLXFBConfig config);
+// Swaps the window's buffers, waiting for the display (VELMORA_SWAP_INTERVAL).
+void present(Conn& c, XWindow xid);
 
 // ------------------------------------------------------------- windows
 void create_native(Conn& c, Window& w);

@@ -37,13 +37,16 @@ while IFS= read -r symbol; do
   name=$symbol
   # "typeinfo for Velmora::X" and the like name the type after "for".
   case "$name" in *" for "*) name=${name##* for } ;; esac
-  # Drop the parameter list and template arguments, keep the qualified name.
+  # Drop the parameter list, the template arguments and a template function's
+  # return type; keep the qualified name.
   name=${name%%(*}
+  name=${name//\[abi:cxx11\]/}
   while [[ $name == *"<"* ]]; do
     stripped=$(sed -E 's/<[^<>]*>//g' <<<"$name")
     [ "$stripped" = "$name" ] && break
     name=$stripped
   done
+  name=${name##* }
   case "$name" in
     std::* | __gnu_cxx::* | __cxxabiv1::*) continue ;;
     _init | _fini | _edata | _end | __bss_start) continue ;;
@@ -56,7 +59,7 @@ while IFS= read -r symbol; do
     ns=-
     id=$name
   fi
-  if ! grep -qxF "$ns $id" <<<"$declared"; then
+  if ! grep -qxF -e "$ns $id" <<<"$declared"; then
     echo "not declared in a public header: $symbol" >&2
     bad=1
   fi

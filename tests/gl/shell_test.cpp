@@ -160,7 +160,7 @@ TEST_F(Shell, OneMessagePerPump) {
   EXPECT_EQ(SETKEY[VK_RIGHT], 0);
   SETGLMSG();
   EXPECT_NE(SETKEY[VK_RIGHT], 0);
-  SETGLMSG();  // the character 'a' TranslateMessage posted behind the others
+  SETGLMSG();  // the character 'a' that TranslateMessage posted behind the others
   EXPECT_EQ(MSG_.message, WM_CHAR);
   EXPECT_EQ(MSG_.wParam, static_cast<WPARAM>('a'));
 }
@@ -210,10 +210,12 @@ TEST_F(Shell, FreeLookTurnsByTheCursorOffsetAndRecentres) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, cx);
   EXPECT_EQ(p.y, cy);
-  // Far below the centre (at this speed): YROT would pass 60 and stays there.
-  MSPEED = 100;
-  SetCursorPos(cx, cy + 300);
-  GLWNDPROC(HWINDOW, WM_MOUSEMOVE, 0, at(cx, cy));
+  // Far below the centre, again and again (the cursor stops at the screen's
+  // edge): YROT would pass 60 and stays there.
+  for (int i = 0; i < 10; ++i) {
+    SetCursorPos(cx, cy + 5000);
+    GLWNDPROC(HWINDOW, WM_MOUSEMOVE, 0, at(cx, cy));
+  }
   EXPECT_FLOAT_EQ(YROT, 60);
   EXPECT_FLOAT_EQ(YROT2, 60);
   GLWNDPROC(HWINDOW, WM_KEYUP, 'Q', 0);

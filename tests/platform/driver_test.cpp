@@ -414,11 +414,10 @@ TEST_F(DriverRun, ScriptPostsInputAfterItsFrame) {
             "2 mouse 0201 5 10 20 pt 10 20\n"
             "3 mouse 0200 5 -5 300 pt -5 300\n"
             "3 mouse 0202 4 50 60 pt 50 60\n"
-            // The resize is sent at once; the drag's messages wait in the queue.
+            // The resize is sent at once; the drag's messages wait in the
+            // queue, its moves merged into the last.
             "4 size 294 178\n"
             "4 mouse 0204 6 0 0 pt 0 0\n"
-            "4 mouse 0200 6 10 20 pt 10 20\n"
-            "4 mouse 0200 6 20 40 pt 20 40\n"
             "4 mouse 0200 6 30 60 pt 30 60\n"
             "4 mouse 0205 4 30 60 pt 30 60\n"
             "5 key 0101 10 c02a0001\n"

@@ -145,8 +145,10 @@ TEST(Mirrorwell, LeftDragTurnsTheViewOneQueuedMessagePerFrame) {
                                      "31 key down Escape\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.frames.size(), 32u);
-  // 10 pixels down per move at speed 2: XROT grows by 10 degrees a move.
-  const std::vector<double> xrot_after = {0, 0, 0, 0, 0, 0, 10, 20, 20};
+  // The two waiting moves merge into the last, as Win32 merges them: 20
+  // pixels down at speed 2 turn XROT by 20 degrees in the one frame after
+  // the press; the release comes a frame later.
+  const std::vector<double> xrot_after = {0, 0, 0, 0, 0, 0, 20, 20, 20};
   for (size_t k = 0; k < xrot_after.size(); ++k) {
     EXPECT_EQ(run.frames[k], (std::vector<double>{xrot_after[k], 0, 0})) << "frame " << k + 1;
   }

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Builds the library for speed (RelWithDebInfo, in build-bench/) and measures
+# it beside its floors, in one interleaved run per pair, printing one markdown
+# table of ratios:
+#   - INITTEXT flat and at depth 0.2 beside FTGL's polygon and extruded fonts
+#     (the same face and characters; Google Benchmark, medians);
+#   - start-up: a one-frame run of each program (process start to exit)
+#     beside a bare EGL program headless and a bare GLX program on X11
+#     (bench/bare/), runs interleaved, medians;
+#   - peak resident memory over FRAMES frames (2000) of each program beside
+#     the bare program showing as many frames;
+#   - the loaders' rows from bench/loader_ratios.sh, when it is there.
+# X11 runs use an Xvfb of their own (1024x768x24, -noreset) with the swap
+# interval off. Installs libftgl-dev and libstb-dev when missing.
+#   scripts/bench.sh            RUNS=11 FRAMES=2000 BUILD_DIR=build-bench
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${BUILD_DIR:-build-bench}
+runs=${RUNS:-11}
+frames=${FRAMES:-2000}
+programs=(mirrorwell boxshot spherezone)
+
+missing=()
+for package in libftgl-dev libstb-dev; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=$([ "$(id -u)" = 0 ] && echo "" || echo sudo)
+  $sudo apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j2 --target velmora_bench bare_egl bare_glx run_measure \
+  "${programs[@]}" program_textures >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+measure="$root/$build/bench/run_measure"
+bare_egl="$root/$build/bench/bare_egl"
+bare_glx="$root/$build/bench/bare_glx"
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+row() {  # goal ours floor ratio limit
+  printf '| %s | %s | %s | %s | %s |\n' "$@" >>"$work/table"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# --- INITTEXT beside FTGL ------------------------------------------------------
+VELMORA_PLATFORM=headless "$root/$build/bench/velmora_bench" \
+  --benchmark_filter='BM_InitText|BM_Ftgl' --benchmark_repetitions="$runs" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null >"$work/text.csv"
+text_ms() { awk -F, -v n="\"$1_median\"" '$1 == n { printf "%.1f", $3 }' "$work/text.csv"; }
+text_primitives() {
+  awk -F, -v n="\"$1_median\"" 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "primitives" || $i == "\"primitives\"") c = i }
+    $1 == n { print $c }' "$work/text.csv"
+}
+for pair in "BM_InitText/depth_tenths:0 BM_FtglPolygonFont flat" \
+            "BM_InitText/depth_tenths:2 BM_FtglExtrudeFont depth 0.2"; do
+  set -- $pair
+  ours=$(text_ms "$1") floor=$(text_ms "$2")
+  row "INITTEXT ${*:3} vs FTGL (ms; primitives $(text_primitives "$1") vs $(text_primitives "$2"))" \
+      "$ours" "$floor" "$(ratio "$ours" "$floor")" "≤ 1.0"
+done
+
+# --- Start to first frame --------------------------------------------------------
+# One run of a program for one frame: "<wall ms> <peak kB>".
+run_program() {  # platform program frames
+  (cd "$root/$build/programs" &&
+   env VELMORA_PLATFORM="$1" VELMORA_FRAMES="$3" VELMORA_SWAP_INTERVAL=0 \
+     DISPLAY="${display:-}" "$measure" "./$2")
+}
+run_bare() {  # platform frames
+  if [ "$1" = headless ]; then "$measure" "$bare_egl" "$2"; else DISPLAY="$display" "$measure" "$bare_glx" "$2"; fi
+}
+
+startup_rows() {  # platform floor-name limit
+  local platform=$1 floor_name=$2 limit=$3
+  for _ in $(seq "$runs"); do
+    run_bare "$platform" 1 | awk '{ print $1 }' >>"$work/$platform.bare"
+    for p in "${programs[@]}"; do
+      run_program "$platform" "$p" 1 | awk '{ print $1 }' >>"$work/$platform.$p"
+    done
+  done
+  local floor
+  floor=$(median <"$work/$platform.bare")
+  for p in "${programs[@]}"; do
+    local ours
+    ours=$(median <"$work/$platform.$p")
+    row "start-up (one-frame run, start to exit), $platform: $p vs $floor_name (ms)" "$ours" "$floor" \
+        "$(ratio "$ours" "$floor")" "$limit"
+  done
+}
+
+memory_rows() {  # platform floor-name
+  local platform=$1 floor_name=$2 floor ours
+  floor=$(run_bare "$platform" "$frames" | awk '{ printf "%.0f", $2 / 1024 }')
+  for p in "${programs[@]}"; do
+    ours=$(run_program "$platform" "$p" "$frames" | awk '{ printf "%.0f", $2 / 1024 }')
+    row "peak memory over $frames frames, $platform: $p vs $floor_name (MB)" "$ours" "$floor" \
+        "+$((ours - floor)) MB" "≤ +48 MB"
+  done
+}
+
+startup_rows headless "bare EGL" "≤ 1.1"
+memory_rows headless "bare EGL"
+
+# --- X11, on an Xvfb of our own --------------------------------------------------
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  if [ -s "$work/display" ]; then
+    display=":$(head -n 1 "$work/display")"
+    startup_rows x11 "bare GLX" "≤ 1.2"
+    memory_rows x11 "bare GLX"
+  else
+    echo "Xvfb did not start: no X11 rows" >&2
+  fi
+else
+  echo "Xvfb is not installed: no X11 rows" >&2
+fi
+
+# --- The loaders' rows -------------------------------------------------------------
+if [ -x bench/loader_ratios.sh ] || [ -f bench/loader_ratios.sh ]; then
+  sh bench/loader_ratios.sh "$build" >>"$work/table"
+fi
+
+echo "| goal | ours | floor | ratio | limit |"
+echo "|---|---|---|---|---|"
+cat "$work/table"
