@@ -1,9 +1,14 @@
 // Reading the driving script and naming keys (see script.h).
 #include "script.h"
 
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -246,8 +251,12 @@ bool read_line(std::istream& in, std::string& text, bool& too_long) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptAction>> read_script_file(const std::string& path,
-                                                          std::string& error) {
+namespace {
+
+#ifndef _WIN32
+// Reads a whole regular file into `text`; anything else is refused like a
+// missing file, without blocking.
+bool read_regular_file(const std::string& path, std::string& text, std::string& error) {
   // O_NONBLOCK: opening a FIFO with no writer must not wait for one; the
   // file's kind is then checked on the open descriptor, so what is read is
   // what was checked.
@@ -257,7 +266,6 @@ std::optional<std::vector<ScriptAction>> read_script_file(const std::string& pat
     return std::nullopt;
   }
   struct stat st{};
-  std::string text;
   bool ok = ::fstat(fd, &st) == 0;
   if (!ok) {
     error = path + ": cannot open: " + std::strerror(errno);
@@ -288,7 +296,44 @@ std::optional<std::vector<ScriptAction>> read_script_file(const std::string& pat
     text.resize(got);
   }
   ::close(fd);
-  if (!ok) return std::nullopt;
+  return ok;
+}
+#else
+// Windows has no FIFOs in the file system: a regular-file check by name,
+// then a plain read of at most the limit.
+bool read_regular_file(const std::string& path, std::string& text, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path + ": cannot open: not a regular file";
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = path + ": cannot open: " + ec.message();
+    return false;
+  }
+  if (size > static_cast<uintmax_t>(ScriptLimits::kMaxFileSize)) {
+    error = path + ": larger than " + std::to_string(ScriptLimits::kMaxFileSize >> 20) + " MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  text.resize(static_cast<size_t>(size));
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return true;
+}
+#endif
+
+}  // namespace
+
+std::optional<std::vector<ScriptAction>> read_script_file(const std::string& path,
+                                                          std::string& error) {
+  std::string text;
+  if (!read_regular_file(path, text, error)) return std::nullopt;
   std::istringstream in(std::move(text));
   return parse_script(in, path, error);
 }
