@@ -7,7 +7,9 @@
 
 namespace Velmora {
 
-TGLVERTEX3F GLBASEVERTEX3F;
+// Zeroed at compile time: the store (some 700 kB) stays untouched, and costs
+// nothing at start-up, until a program uses capture.
+constinit TGLVERTEX3F GLBASEVERTEX3F{};
 bool GLVERT3FENABLEEDIT = false;
 bool GLVERT3FREMOVE = false;
 

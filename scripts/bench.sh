@@ -4,16 +4,20 @@
 # table of ratios:
 #   - INITTEXT flat and at depth 0.2 beside FTGL's polygon and extruded fonts
 #     (the same face and characters; Google Benchmark, medians);
-#   - start-up: a one-frame run of each program (process start to exit)
-#     beside a bare EGL program headless and a bare GLX program on X11
-#     (bench/bare/), runs interleaved, medians;
+#   - start to first frame: from the fork of each program to the moment its
+#     first SwapBuffers has returned (it writes one byte to the runner's pipe,
+#     VELMORA_FIRST_FRAME_FD), beside a bare EGL program headless and a bare
+#     GLX program on X11 (bench/bare/) that mark their first presented frame
+#     the same way; the same runs' start to exit too; interleaved, medians;
 #   - peak resident memory over FRAMES frames (2000) of each program beside
 #     the bare program showing as many frames;
 #   - the loaders' rows from bench/loader_ratios.sh, when it is there.
 # X11 runs use an Xvfb of their own (1024x768x24, -noreset) with the swap
 # interval off. Installs libftgl-dev and libstb-dev when missing.
-#   scripts/bench.sh            RUNS=11 FRAMES=2000 BUILD_DIR=build-bench
+#   scripts/bench.sh [startup]  RUNS=11 FRAMES=2000 BUILD_DIR=build-bench
+# With "startup", only the start-up rows are measured.
 set -euo pipefail
+only_startup=$([ "${1:-}" = startup ] && echo 1 || echo "")
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${BUILD_DIR:-build-bench}
@@ -31,8 +35,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j2 --target velmora_bench bare_egl bare_glx run_measure \
-  "${programs[@]}" program_textures >/dev/null
+targets=(bare_egl bare_glx run_measure "${programs[@]}" program_textures)
+[ -n "$only_startup" ] || targets+=(velmora_bench)
+cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -52,6 +57,7 @@ row() {  # goal ours floor ratio limit
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # --- INITTEXT beside FTGL ------------------------------------------------------
+if [ -z "$only_startup" ]; then
 VELMORA_PLATFORM=headless "$root/$build/bench/velmora_bench" \
   --benchmark_filter='BM_InitText|BM_Ftgl' --benchmark_repetitions="$runs" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
@@ -68,9 +74,10 @@ for pair in "BM_InitText/depth_tenths:0 BM_FtglPolygonFont flat" \
   row "INITTEXT ${*:3} vs FTGL (ms; primitives $(text_primitives "$1") vs $(text_primitives "$2"))" \
       "$ours" "$floor" "$(ratio "$ours" "$floor")" "≤ 1.0"
 done
+fi
 
 # --- Start to first frame --------------------------------------------------------
-# One run of a program for one frame: "<wall ms> <peak kB>".
+# One run of a program: "<first frame ms> <exit ms> <peak kB>".
 run_program() {  # platform program frames
   (cd "$root/$build/programs" &&
    env VELMORA_PLATFORM="$1" VELMORA_FRAMES="$3" VELMORA_SWAP_INTERVAL=0 \
@@ -82,34 +89,41 @@ run_bare() {  # platform frames
 
 startup_rows() {  # platform floor-name limit
   local platform=$1 floor_name=$2 limit=$3
+  # A run that never marked a frame ("-") stops the table rather than skew it.
+  check() { awk '$1 == "-" { print "no first frame was marked" > "/dev/stderr"; exit 1 } { print }'; }
   for _ in $(seq "$runs"); do
-    run_bare "$platform" 1 | awk '{ print $1 }' >>"$work/$platform.bare"
+    run_bare "$platform" 1 | check >>"$work/$platform.bare"
     for p in "${programs[@]}"; do
-      run_program "$platform" "$p" 1 | awk '{ print $1 }' >>"$work/$platform.$p"
+      run_program "$platform" "$p" 1 | check >>"$work/$platform.$p"
     done
   done
-  local floor
-  floor=$(median <"$work/$platform.bare")
+  local floor floor_exit ours ours_exit
+  floor=$(awk '{ print $1 }' "$work/$platform.bare" | median)
+  floor_exit=$(awk '{ print $2 }' "$work/$platform.bare" | median)
   for p in "${programs[@]}"; do
-    local ours
-    ours=$(median <"$work/$platform.$p")
-    row "start-up (one-frame run, start to exit), $platform: $p vs $floor_name (ms)" "$ours" "$floor" \
+    ours=$(awk '{ print $1 }' "$work/$platform.$p" | median)
+    row "start to first frame, $platform: $p vs $floor_name (ms)" "$ours" "$floor" \
         "$(ratio "$ours" "$floor")" "$limit"
+  done
+  for p in "${programs[@]}"; do
+    ours_exit=$(awk '{ print $2 }' "$work/$platform.$p" | median)
+    row "one-frame run, start to exit, $platform: $p vs $floor_name (ms)" "$ours_exit" \
+        "$floor_exit" "$(ratio "$ours_exit" "$floor_exit")" "–"
   done
 }
 
 memory_rows() {  # platform floor-name
   local platform=$1 floor_name=$2 floor ours
-  floor=$(run_bare "$platform" "$frames" | awk '{ printf "%.0f", $2 / 1024 }')
+  floor=$(run_bare "$platform" "$frames" | awk '{ printf "%.0f", $3 / 1024 }')
   for p in "${programs[@]}"; do
-    ours=$(run_program "$platform" "$p" "$frames" | awk '{ printf "%.0f", $2 / 1024 }')
+    ours=$(run_program "$platform" "$p" "$frames" | awk '{ printf "%.0f", $3 / 1024 }')
     row "peak memory over $frames frames, $platform: $p vs $floor_name (MB)" "$ours" "$floor" \
         "+$((ours - floor)) MB" "≤ +48 MB"
   done
 }
 
 startup_rows headless "bare EGL" "≤ 1.1"
-memory_rows headless "bare EGL"
+[ -n "$only_startup" ] || memory_rows headless "bare EGL"
 
 # --- X11, on an Xvfb of our own --------------------------------------------------
 if command -v Xvfb >/dev/null; then
@@ -119,7 +133,7 @@ if command -v Xvfb >/dev/null; then
   if [ -s "$work/display" ]; then
     display=":$(head -n 1 "$work/display")"
     startup_rows x11 "bare GLX" "≤ 1.2"
-    memory_rows x11 "bare GLX"
+    [ -n "$only_startup" ] || memory_rows x11 "bare GLX"
   else
     echo "Xvfb did not start: no X11 rows" >&2
   fi
@@ -128,7 +142,7 @@ else
 fi
 
 # --- The loaders' rows -------------------------------------------------------------
-if [ -x bench/loader_ratios.sh ] || [ -f bench/loader_ratios.sh ]; then
+if [ -z "$only_startup" ] && [ -f bench/loader_ratios.sh ]; then
   sh bench/loader_ratios.sh "$build" >>"$work/table"
 fi
 

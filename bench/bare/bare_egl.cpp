@@ -5,7 +5,8 @@
 // clears, draws one triangle and presents; it reads the last frame back and
 // tears everything down. Frames in flight are bounded the way a real swap
 // bounds them: each frame waits for the one before it (glFinish every other
-// frame would be the cruder way).
+// frame would be the cruder way). The first frame presented is marked for a
+// watching runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it.
 //   bare_egl [FRAMES]   (1 by default)
 #define EGL_NO_X11
 #include <EGL/egl.h>
@@ -13,6 +14,7 @@
 #include <GL/gl.h>
 
 #include "bare_frame.h"
+#include "first_frame_mark.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     }
     previous = done;
     if (done == EGL_NO_SYNC_KHR) glFinish();
+    vlmr::mark_first_frame();
   }
   std::vector<unsigned char> pixels(1024 * 768 * 4);
   glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

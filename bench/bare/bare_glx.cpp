@@ -3,13 +3,15 @@
 // RGBA8/depth 24/stencil 8 frame buffer configuration, maps an 800x600
 // window and waits until it is shown, makes a context current, then per frame
 // clears, draws one triangle and swaps; it reads the last frame back and
-// tears everything down.
+// tears everything down. The first frame swapped is marked for a watching
+// runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it.
 //   bare_glx [FRAMES]   (1 by default; the display comes from DISPLAY)
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include "bare_frame.h"
+#include "first_frame_mark.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
   for (long frame = 0; frame < frames; ++frame) {
     draw_bare_frame();
     glXSwapBuffers(dpy, window);
+    vlmr::mark_first_frame();
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);

@@ -1,7 +1,11 @@
-// Runs a command and prints its wall time from start to exit in milliseconds
-// and its peak resident memory in kilobytes:
-//   run_measure COMMAND [ARGS...]   ->   "<wall_ms> <peak_kb>" on stdout
-// The command's own output goes to /dev/null; the exit status is passed on.
+// Runs a command and prints, in milliseconds from the fork, the moment its
+// first frame was presented and the moment it exited, then its peak resident
+// memory in kilobytes:
+//   run_measure COMMAND [ARGS...]   ->   "<first_frame_ms> <wall_ms> <peak_kb>"
+// The child gets the write end of a pipe in VELMORA_FIRST_FRAME_FD and writes
+// one byte to it after its first presented frame; "-" stands for the first
+// frame when it never wrote. The command's own output goes to /dev/null; the
+// exit status is passed on.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,29 +13,52 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: run_measure COMMAND [ARGS...]\n");
     return 2;
   }
+  int mark[2];
+  if (pipe(mark) != 0) return 2;
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) return 2;
   if (child == 0) {
+    close(mark[0]);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
       dup2(null, 1);
       dup2(null, 2);
     }
+    setenv("VELMORA_FIRST_FRAME_FD", std::to_string(mark[1]).c_str(), 1);
     execvp(argv[1], argv + 1);
     _exit(127);
   }
+  close(mark[1]);
+  auto since_start = [&start] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  // The read returns with the byte, or with nothing once the child has exited
+  // (every write end is closed).
+  char byte = 0;
+  ssize_t got;
+  do {
+    got = read(mark[0], &byte, 1);
+  } while (got < 0);
+  const double first_ms = since_start();
+  close(mark[0]);
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return 2;
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%.2f %ld\n", ms, usage.ru_maxrss);
+  const double ms = since_start();
+  if (got == 1) {
+    std::printf("%.2f %.2f %ld\n", first_ms, ms, usage.ru_maxrss);
+  } else {
+    std::printf("- %.2f %ld\n", ms, usage.ru_maxrss);
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -1,5 +1,6 @@
 // Pixel formats, rendering contexts and buffer swapping on a window's DC.
 #include "core.h"
+#include "first_frame_mark.h"
 #include "window_internal.h"
 
 namespace vlmr {
@@ -110,6 +111,7 @@ BOOL SwapBuffers(HDC dc) {
   if (!(w = find_window(h))) return FALSE;
   BOOL ok = b->swap_buffers(*w) ? TRUE : FALSE;
   if ((w = find_window(h))) driver_after_present(*w);
+  if (ok) mark_first_frame();
   return ok;
 }
 
