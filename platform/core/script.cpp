@@ -263,7 +263,7 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     error = path + ": cannot open: " + std::strerror(errno);
-    return std::nullopt;
+    return false;
   }
   struct stat st{};
   bool ok = ::fstat(fd, &st) == 0;
