@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora needs to build, test and run, when any
-# is missing. Uses sudo when not run as root.
+# is missing, and any further packages named on the command line (the CI
+# steps' own: scripts/setup.sh clang-14 ...). Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libpixman-1-dev libpng-dev
   libgtest-dev libbenchmark-dev libstb-dev
   xvfb xdotool x11-apps xauth
+  "$@"
 )
 
 missing=()

@@ -4,9 +4,7 @@
 # comment fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-if ! command -v doxygen >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends doxygen
-fi
+scripts/setup.sh doxygen
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 VELMORA_DOCS_OUT="$out" doxygen docs/Doxyfile

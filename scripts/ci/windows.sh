@@ -10,17 +10,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 build=${VLMR_WIN_BUILD:-$root/build-win}
 
-packages=(g++-mingw-w64-x86-64 wine64 xvfb libstb-dev googletest cmake make python3)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "windows: installing ${missing[*]}" >&2
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/setup.sh g++-mingw-w64-x86-64 wine64 xvfb libstb-dev googletest cmake make python3
 
 wine=$(command -v wine || true)
 [ -n "$wine" ] || wine=/usr/lib/wine/wine64
