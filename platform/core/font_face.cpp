@@ -86,6 +86,15 @@ std::unique_ptr<FontFace> match_face(FT_Library library, const std::string& fami
   return chosen;
 }
 
+// The fontconfig family name and weight of a request.
+std::tuple<std::string, int, bool> request_key(const std::string& family, int weight,
+                                               bool italic) {
+  const std::string name = family.empty() ? kDefaultFamily : family;
+  if (weight <= 0) weight = family.empty() ? 700 : 400;
+  if (weight > 1000) weight = 1000;
+  return {name, static_cast<int>(FcWeightFromOpenTypeDouble(weight)), italic};
+}
+
 }  // namespace
 
 const FontFace* find_face(const std::string& family, int weight, bool italic) {
@@ -96,15 +105,30 @@ const FontFace* find_face(const std::string& family, int weight, bool italic) {
   }
   if (!c.library) return nullptr;
 
-  const std::string name = family.empty() ? kDefaultFamily : family;
-  if (weight <= 0) weight = family.empty() ? 700 : 400;
-  if (weight > 1000) weight = 1000;
-  const int fc_weight = static_cast<int>(FcWeightFromOpenTypeDouble(weight));
-  auto key = std::make_tuple(name, fc_weight, italic);
+  auto key = request_key(family, weight, italic);
+  const auto& [name, fc_weight, slanted] = key;
   auto it = c.faces.find(key);
   if (it == c.faces.end())  // a failed lookup is remembered too (null entry)
-    it = c.faces.emplace(key, match_face(c.library, name, fc_weight, italic)).first;
+    it = c.faces.emplace(key, match_face(c.library, name, fc_weight, slanted)).first;
   return it->second.get();
+}
+
+OwnFace::~OwnFace() {
+  if (face.face) FT_Done_Face(face.face);
+  if (library) FT_Done_FreeType(library);
+}
+
+std::unique_ptr<OwnFace> open_own_face(const std::string& family, int weight, bool italic) {
+  auto own = std::make_unique<OwnFace>();
+  if (FT_Init_FreeType(&own->library) != 0) {
+    own->library = nullptr;
+    return nullptr;
+  }
+  const auto [name, fc_weight, slanted] = request_key(family, weight, italic);
+  std::unique_ptr<FontFace> matched = match_face(own->library, name, fc_weight, slanted);
+  if (!matched) return nullptr;
+  own->face = *matched;
+  return own;
 }
 
 }  // namespace vlmr::font

@@ -2,6 +2,7 @@
 #include "glyph_tessellate.h"
 
 #include <cmath>
+#include <utility>
 
 namespace vlmr::font {
 namespace {
@@ -40,12 +41,12 @@ GlyphTessellator::~GlyphTessellator() {
   if (tess_) gluDeleteTess(tess_);
 }
 
-void GlyphTessellator::fill(const GlyphShape& shape, double extrusion) {
+void GlyphTessellator::fill(const GlyphShape& shape, const std::vector<Vec2>& triangles,
+                            double extrusion) {
   if (shape.contours.empty()) return;
-  triangulate(shape);
-  face(0, false);
+  face(triangles, 0, false);
   if (extrusion > 0) {
-    face(-extrusion, true);
+    face(triangles, -extrusion, true);
     walls(shape, extrusion);
   }
 }
@@ -58,10 +59,10 @@ void GlyphTessellator::outline(const GlyphShape& shape) {
   }
 }
 
-// The filled area as triangles, counter-clockwise seen from +z, into
-// triangles_ (three points each). The shape is tessellated once; the back face
-// reuses the triangles with their winding reversed.
-void GlyphTessellator::triangulate(const GlyphShape& shape) {
+// The shape is tessellated once; the back face reuses the triangles with their
+// winding reversed.
+std::vector<Vec2> GlyphTessellator::triangulate(const GlyphShape& shape) {
+  if (shape.contours.empty()) return {};
   gluTessProperty(tess_, GLU_TESS_WINDING_RULE,
                   shape.even_odd ? GLU_TESS_WINDING_ODD : GLU_TESS_WINDING_NONZERO);
   points_.clear();
@@ -78,17 +79,18 @@ void GlyphTessellator::triangulate(const GlyphShape& shape) {
   gluTessEndPolygon(tess_);
   // A tessellator error may cut a triangle short: drop its points.
   triangles_.resize(triangles_.size() - triangles_.size() % 3);
+  return std::move(triangles_);
 }
 
 // The triangles at depth z, facing +z, or -z (winding reversed) for the back.
-void GlyphTessellator::face(double z, bool facing_back) {
-  if (triangles_.empty()) return;
+void GlyphTessellator::face(const std::vector<Vec2>& triangles, double z, bool facing_back) {
+  if (triangles.empty()) return;
   glNormal3d(0, 0, facing_back ? -1 : 1);
   glBegin(GL_TRIANGLES);
-  for (size_t i = 0; i < triangles_.size(); i += 3) {
-    const Vec2& a = triangles_[i];
-    const Vec2& b = triangles_[facing_back ? i + 2 : i + 1];
-    const Vec2& c = triangles_[facing_back ? i + 1 : i + 2];
+  for (size_t i = 0; i < triangles.size(); i += 3) {
+    const Vec2& a = triangles[i];
+    const Vec2& b = triangles[facing_back ? i + 2 : i + 1];
+    const Vec2& c = triangles[facing_back ? i + 1 : i + 2];
     glVertex3d(a.x, a.y, z);
     glVertex3d(b.x, b.y, z);
     glVertex3d(c.x, c.y, z);

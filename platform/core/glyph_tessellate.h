@@ -25,14 +25,23 @@ class GlyphTessellator {
   // The filled front face at z = 0 facing +z (counter-clockwise seen from +z);
   // with extrusion > 0 also the back face at z = -extrusion facing -z and the
   // side walls between them, their normals pointing away from the glyph.
-  void fill(const GlyphShape& shape, double extrusion);
+  void fill(const GlyphShape& shape, double extrusion) {
+    fill(shape, triangulate(shape), extrusion);
+  }
+  // The same from the shape's triangles as triangulate gave them.
+  static void fill(const GlyphShape& shape, const std::vector<Vec2>& triangles,
+                   double extrusion);
   // Each contour as a line loop at z = 0.
-  void outline(const GlyphShape& shape);
+  static void outline(const GlyphShape& shape);
+
+  // The filled area as triangles, three points each, counter-clockwise seen
+  // from +z. Makes no OpenGL call, so it may run on any thread (one
+  // tessellator per thread).
+  std::vector<Vec2> triangulate(const GlyphShape& shape);
 
  private:
-  void triangulate(const GlyphShape& shape);
-  void face(double z, bool facing_back);
-  void walls(const GlyphShape& shape, double extrusion);
+  static void face(const std::vector<Vec2>& triangles, double z, bool facing_back);
+  static void walls(const GlyphShape& shape, double extrusion);
 
   static void on_begin(GLenum mode, void* self);
   static void on_vertex(void* vertex, void* self);

@@ -7,10 +7,19 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <numbers>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace vlmr::font {
 namespace {
@@ -111,7 +120,132 @@ GLYPHMETRICSFLOAT measure(const GlyphShape& shape, Vec2 advance) {
 
 std::mutex font_mutex;  // guards the face cache and the faces' glyph slots
 
+// One character ready for its list: its shape in place, its metrics and, for
+// the filled formats, its triangles. Making it calls no OpenGL.
+struct PreparedGlyph {
+  GlyphShape shape;
+  GLYPHMETRICSFLOAT metrics{};
+  std::vector<Vec2> triangles;
+};
+
+// Character `code` of `font` in `face`, made with `tessellator`.
+PreparedGlyph prepare_glyph(const Font& font, const FontFace& face, const Affine& transform,
+                            GlyphTessellator& tessellator, uint32_t code, double deviation) {
+  PreparedGlyph g;
+  g.shape = character_shape(font, face, code, deviation);
+  for (auto& contour : g.shape.contours)
+    for (Vec2& p : contour) p = transform(p);
+  g.metrics = measure(g.shape, transform({g.shape.advance, 0}));
+  g.triangles = tessellator.triangulate(g.shape);
+  return g;
+}
+
+// Compiles list `list` from a prepared character.
+void compile_glyph(const PreparedGlyph& g, GLuint list, float extrusion, int format) {
+  glNewList(list, GL_COMPILE);
+  if (format == WGL_FONT_LINES)
+    GlyphTessellator::outline(g.shape);
+  else
+    GlyphTessellator::fill(g.shape, g.triangles, extrusion);
+  glTranslatef(g.metrics.gmfCellIncX, g.metrics.gmfCellIncY, 0);
+  glEndList();
+}
+
+// The default face's outlines (bold sans, characters 0..254, the default
+// flattening), made ahead on a thread of their own while the program is still
+// starting its display and context, which takes far longer. The first request
+// for exactly those glyphs takes them instead of making them again; any other
+// request, or one made before the work was started, builds its own. The work
+// uses a face and a tessellator of its own and shares nothing with the caller
+// until it hands its glyphs over.
+class DefaultOutlines {
+ public:
+  static DefaultOutlines& instance() {
+    static DefaultOutlines* outlines = new DefaultOutlines;  // outlives every exit handler
+    return *outlines;
+  }
+
+  void start() {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    state_ = State::running;
+    // A process that exits meanwhile waits for the work; a forked child,
+    // which has no such thread, forgets it.
+    std::atexit([] { instance().wait(); });
+    pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
+                   [] {
+                     DefaultOutlines& self = instance();
+                     if (self.state_ == State::running) self.state_ = State::idle;
+                     self.mutex_.unlock();
+                   });
+    try {
+      std::thread([this] { work(); }).detach();
+    } catch (const std::system_error&) {
+      state_ = State::idle;  // no thread to be had: requests build their own
+    }
+  }
+
+  // The prepared glyphs when the request is theirs (waiting for the work if it
+  // is still running); nothing otherwise.
+  std::optional<std::vector<PreparedGlyph>> take(const Font& font, DWORD first, DWORD count,
+                                                 float deviation) {
+    if (!is_default_request(font, first, count, deviation)) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return state_ != State::running; });
+    if (state_ != State::done) return std::nullopt;
+    state_ = State::idle;  // handed over once
+    if (!glyphs_) return std::nullopt;
+    std::vector<PreparedGlyph> all = std::move(*glyphs_);
+    glyphs_.reset();
+    return std::vector<PreparedGlyph>(std::make_move_iterator(all.begin() + first),
+                                      std::make_move_iterator(all.begin() + first + count));
+  }
+
+ private:
+  static constexpr DWORD kCount = 255;  // characters 0..254
+
+  enum class State { idle, running, done };
+
+  static bool is_default_request(const Font& font, DWORD first, DWORD count, float deviation) {
+    return font.face.empty() && (font.weight == FW_BOLD || font.weight <= 0) && !font.italic &&
+           !font.underline && !font.strike_out && font.escapement == 0 && deviation == 0 &&
+           uint64_t(first) + count <= kCount;
+  }
+
+  void work() {
+    std::optional<std::vector<PreparedGlyph>> glyphs;
+    Font font;
+    font.weight = FW_BOLD;
+    GlyphTessellator tessellator;
+    if (auto own = open_own_face(font.face, font.weight, font.italic); own && tessellator.ok()) {
+      const Affine transform = glyph_transform(font, own->face);
+      glyphs.emplace();
+      for (uint32_t code = 0; code < kCount; ++code)
+        glyphs->push_back(prepare_glyph(font, own->face, transform, tessellator, code, 0));
+    }
+    std::lock_guard lock(mutex_);
+    if (state_ != State::running) return;
+    glyphs_ = std::move(glyphs);
+    state_ = State::done;
+    done_.notify_all();
+  }
+
+  void wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return state_ != State::running; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable done_;
+  State state_ = State::idle;
+  bool started_ = false;
+  std::optional<std::vector<PreparedGlyph>> glyphs_;
+};
+
 }  // namespace
+
+void prepare_default_outlines() { DefaultOutlines::instance().start(); }
 
 bool build_outline_lists(const Font& font, DWORD first, DWORD count, DWORD listBase,
                          float deviation, float extrusion, int format,
@@ -128,28 +262,24 @@ bool build_outline_lists(const Font& font, DWORD first, DWORD count, DWORD listB
   glGetIntegerv(GL_LIST_INDEX, &compiling);
   if (compiling != 0) return false;  // lists cannot nest
 
+  if (auto glyphs = DefaultOutlines::instance().take(font, first, count, deviation)) {
+    for (DWORD i = 0; i < count; ++i) {
+      if (metrics) metrics[i] = (*glyphs)[i].metrics;
+      compile_glyph((*glyphs)[i], listBase + i, extrusion, format);
+    }
+    return true;
+  }
+
   std::lock_guard lock(font_mutex);
   const FontFace* face = find_face(font.face, font.weight, font.italic);
   if (!face) return false;
   GlyphTessellator tessellator;
   if (!tessellator.ok()) return false;
-
   const Affine transform = glyph_transform(font, *face);
   for (DWORD i = 0; i < count; ++i) {
-    GlyphShape shape = character_shape(font, *face, first + i, deviation);
-    for (auto& contour : shape.contours)
-      for (Vec2& p : contour) p = transform(p);
-    const Vec2 advance = transform({shape.advance, 0});
-    const GLYPHMETRICSFLOAT m = measure(shape, advance);
-    if (metrics) metrics[i] = m;
-
-    glNewList(listBase + i, GL_COMPILE);
-    if (format == WGL_FONT_LINES)
-      tessellator.outline(shape);
-    else
-      tessellator.fill(shape, extrusion);
-    glTranslatef(m.gmfCellIncX, m.gmfCellIncY, 0);
-    glEndList();
+    const PreparedGlyph g = prepare_glyph(font, *face, transform, tessellator, first + i, deviation);
+    if (metrics) metrics[i] = g.metrics;
+    compile_glyph(g, listBase + i, extrusion, format);
   }
   return true;
 }

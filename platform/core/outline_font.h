@@ -19,4 +19,11 @@ bool build_outline_lists(const Font& font, DWORD first, DWORD count, DWORD listB
                          float deviation, float extrusion, int format,
                          GLYPHMETRICSFLOAT* metrics);
 
+// Starts making the default face's outlines (bold sans, characters 0..254,
+// the default flattening) on a thread of their own, once per process, so that
+// the first build_outline_lists asking for them finds them made. Called when
+// a backend opens: the display and the GL driver take longer to start than
+// the glyphs take to make.
+void prepare_default_outlines();
+
 }  // namespace vlmr::font

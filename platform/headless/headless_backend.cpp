@@ -5,6 +5,7 @@
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
+#include "outline_font.h"
 #include "swap_pacing.h"
 #include "virtual_pointer.h"
 
@@ -112,6 +113,7 @@ class HeadlessBackend final : public Backend {
   const char* name() const override { return "headless"; }
 
   bool open(std::string& error) override {
+    font::prepare_default_outlines();  // made meanwhile, on a thread of its own
     // Mesa's surfaceless platform needs no display server at all; the default
     // display is the fallback for an EGL without it.
     const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);

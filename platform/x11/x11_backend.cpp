@@ -1,6 +1,7 @@
 // The X11 backend: real windows through Xlib, OpenGL through GLX, shaped
 // windows through XShape, on the display named by DISPLAY. The pieces live in
 // the x11_*.cpp files; this one answers the core's backend interface.
+#include "outline_font.h"
 #include "x11_internal.h"
 
 #include <poll.h>
@@ -25,7 +26,10 @@ class X11Backend final : public Backend {
 
   const char* name() const override { return "x11"; }
 
-  bool open(std::string& error) override { return open_display(c_, error); }
+  bool open(std::string& error) override {
+    font::prepare_default_outlines();  // made meanwhile, on a thread of its own
+    return open_display(c_, error);
+  }
 
   void screen_size(int& width, int& height) override {
     width = DisplayWidth(c_.dpy, c_.screen);
