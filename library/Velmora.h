@@ -513,7 +513,10 @@ class TGLWATERTABLE {
   bool reserved(long NUM) const;  // whether slot NUM has storage yet
 
  private:
-  std::unique_ptr<TGLWATER> slots_[high - low + 1];
+  struct FreeSlot {
+    void operator()(TGLWATER* slot) const;
+  };
+  std::unique_ptr<TGLWATER, FreeSlot> slots_[high - low + 1];
 };
 /// The water surfaces, slots 0..100, each kept for the whole run.
 extern TGLWATERTABLE WATER00;

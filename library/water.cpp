@@ -7,7 +7,10 @@
 #include "Velmora.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
+#include <type_traits>
 
 namespace Velmora {
 
@@ -15,11 +18,21 @@ TGLWATERTABLE WATER00;
 
 TGLWATER& TGLWATERTABLE::operator[](long NUM) {
   if (NUM < low || NUM > high) vlmr::range_error(NUM, low, high);
-  std::unique_ptr<TGLWATER>& slot = slots_[NUM - low];
-  // A slot is about 2.9 MB: reserve it on first use, value-initialised (zero).
-  if (!slot) slot = std::make_unique<TGLWATER>();
+  auto& slot = slots_[NUM - low];
+  // A slot is about 2.9 MB, of which a grid uses the rows it reaches: reserve
+  // it on first use from zeroed memory (a record of floats and integers, so
+  // all-zero bytes are its zero value), which the system hands out page by
+  // page as it is first touched rather than filling it all at once.
+  static_assert(std::is_aggregate_v<TGLWATER> && std::is_trivially_destructible_v<TGLWATER>);
+  if (!slot) {
+    void* memory = std::calloc(1, sizeof(TGLWATER));
+    if (memory == nullptr) throw std::bad_alloc();
+    slot.reset(static_cast<TGLWATER*>(memory));
+  }
   return *slot;
 }
+
+void TGLWATERTABLE::FreeSlot::operator()(TGLWATER* slot) const { std::free(slot); }
 
 bool TGLWATERTABLE::reserved(long NUM) const {
   if (NUM < low || NUM > high) vlmr::range_error(NUM, low, high);
