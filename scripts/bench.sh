@@ -5,10 +5,13 @@
 #   - INITTEXT flat and at depth 0.2 beside FTGL's polygon and extruded fonts
 #     (the same face and characters; Google Benchmark, medians);
 #   - start to first frame: from the fork of each program to the moment its
-#     first SwapBuffers has returned (it writes one byte to the runner's pipe,
+#     first SwapBuffers has returned (it writes a line to the runner's pipe,
 #     VELMORA_FIRST_FRAME_FD), beside a bare EGL program headless and a bare
 #     GLX program on X11 (bench/bare/) that mark their first presented frame
-#     the same way; the same runs' start to exit too; interleaved, medians;
+#     the same way; the CPU time the presenting thread had used by then (the
+#     start-up's critical path, which other load on the machine stretches far
+#     less than the wall clock); the same runs' start to exit too;
+#     interleaved, medians;
 #   - peak resident memory over FRAMES frames (2000) of each program beside
 #     the bare program showing as many frames;
 #   - the loaders' rows from bench/loader_ratios.sh, when it is there.
@@ -77,7 +80,7 @@ done
 fi
 
 # --- Start to first frame --------------------------------------------------------
-# One run of a program: "<first frame ms> <exit ms> <peak kB>".
+# One run of a program: "<first frame ms> <exit ms> <peak kB> <first frame thread CPU ms>".
 run_program() {  # platform program frames
   (cd "$root/$build/programs" &&
    env VELMORA_PLATFORM="$1" VELMORA_FRAMES="$3" VELMORA_SWAP_INTERVAL=0 \
@@ -104,6 +107,13 @@ startup_rows() {  # platform floor-name limit
     ours=$(awk '{ print $1 }' "$work/$platform.$p" | median)
     row "start to first frame, $platform: $p vs $floor_name (ms)" "$ours" "$floor" \
         "$(ratio "$ours" "$floor")" "$limit"
+  done
+  local floor_cpu ours_cpu
+  floor_cpu=$(awk '{ print $4 }' "$work/$platform.bare" | median)
+  for p in "${programs[@]}"; do
+    ours_cpu=$(awk '{ print $4 }' "$work/$platform.$p" | median)
+    row "main-thread CPU to first frame, $platform: $p vs $floor_name (ms)" "$ours_cpu" \
+        "$floor_cpu" "$(ratio "$ours_cpu" "$floor_cpu")" "–"
   done
   for p in "${programs[@]}"; do
     ours_exit=$(awk '{ print $2 }' "$work/$platform.$p" | median)

@@ -1,11 +1,14 @@
 // Runs a command and prints, in milliseconds from the fork, the moment its
 // first frame was presented and the moment it exited, then its peak resident
-// memory in kilobytes:
-//   run_measure COMMAND [ARGS...]   ->   "<first_frame_ms> <wall_ms> <peak_kb>"
+// memory in kilobytes, then the CPU milliseconds its presenting thread had
+// used by its first frame (the start-up's own work, which a busy machine does
+// not stretch the way it stretches the wall clock):
+//   run_measure COMMAND [ARGS...]
+//     ->   "<first_frame_ms> <wall_ms> <peak_kb> <first_frame_thread_cpu_ms>"
 // The child gets the write end of a pipe in VELMORA_FIRST_FRAME_FD and writes
-// one byte to it after its first presented frame; "-" stands for the first
-// frame when it never wrote. The command's own output goes to /dev/null; the
-// exit status is passed on.
+// one line to it after its first presented frame ("F <cpu ms>"); "-" stands
+// for the first frame and its CPU time when it never wrote. The command's own
+// output goes to /dev/null; the exit status is passed on.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,10 +47,10 @@ int main(int argc, char** argv) {
   };
   // The read returns with the byte, or with nothing once the child has exited
   // (every write end is closed).
-  char byte = 0;
+  char line[64] = {};
   ssize_t got;
   do {
-    got = read(mark[0], &byte, 1);
+    got = read(mark[0], line, sizeof line - 1);
   } while (got < 0);
   const double first_ms = since_start();
   close(mark[0]);
@@ -55,10 +58,11 @@ int main(int argc, char** argv) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return 2;
   const double ms = since_start();
-  if (got == 1) {
-    std::printf("%.2f %.2f %ld\n", first_ms, ms, usage.ru_maxrss);
+  double cpu_ms = 0;
+  if (got > 0 && std::sscanf(line, "F %lf", &cpu_ms) == 1) {
+    std::printf("%.2f %.2f %ld %.2f\n", first_ms, ms, usage.ru_maxrss, cpu_ms);
   } else {
-    std::printf("- %.2f %ld\n", ms, usage.ru_maxrss);
+    std::printf("- %.2f %ld -\n", ms, usage.ru_maxrss);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
