@@ -15,8 +15,10 @@ namespace {
 
 // A face both builds find (Wine reads the system's fonts through
 // fontconfig), with its advances in font units from its 'hmtx' table and an
-// em square of 2048 units.
+// em square of 2048 units. A system that hints the glyph at em size may move
+// its advance by a font unit (Wine does for DejaVu Sans); no more.
 constexpr float kEm = 2048;
+constexpr float kOneUnit = 1.01f / kEm;
 struct Advance {
   const char* face;
   unsigned char code;
@@ -90,7 +92,7 @@ TEST_F(UseFontOutlines, AdvancesAreTheFontsInEmUnits) {
       for (int format : {WGL_FONT_POLYGONS, WGL_FONT_LINES}) {
         GLYPHMETRICSFLOAT g{};
         ASSERT_TRUE(wglUseFontOutlinesA(window_.dc, a.code, 1, kBase, 0, extrusion, format, &g));
-        EXPECT_NEAR(g.gmfCellIncX, a.units / kEm, 1e-4f);
+        EXPECT_NEAR(g.gmfCellIncX, a.units / kEm, kOneUnit);
         EXPECT_EQ(g.gmfCellIncY, 0.0f);
         const auto moved = list_advance(kBase);
         EXPECT_FLOAT_EQ(moved[0], g.gmfCellIncX);
@@ -164,8 +166,16 @@ TEST_F(UseFontOutlines, OneListPerCharacterFromTheBase) {
 }
 
 // Refused calls return FALSE and make no lists: the list at the base keeps
-// what it held.
+// what it held. The documentation asks for a deviation and an extrusion of at
+// least 0 and one of the two formats; lists need a current rendering context
+// and the outline font of a device context.
 TEST_F(UseFontOutlines, RefusedCallsMakeNoLists) {
+#ifdef _WIN32
+  if (vlmr_test::under_wine())
+    GTEST_SKIP() << "Wine 8 checks none of these arguments: it builds lists and returns TRUE "
+                    "for an unknown format, a negative deviation or extrusion, no device "
+                    "context and no current rendering context";
+#endif
   use_face("DejaVu Sans");
   make_marker_list(kBase);
   struct Case {
