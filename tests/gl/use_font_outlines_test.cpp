@@ -5,6 +5,7 @@
 // same source runs over our platform layer and over real Win32; glyph shapes
 // may differ with the font engine, advances and lists may not.
 #include "../platform/gl_window.h"
+#include "list_advance.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using vlmr_test::list_advance;
 
 // A face both builds find (Wine reads the system's fonts through
 // fontconfig), with its advances in font units from its 'hmtx' table and an
@@ -36,17 +39,6 @@ constexpr GLuint kBase = 2000;
 HFONT make_font(const char* face) {
   return CreateFontA(-24, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
                      CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, face);
-}
-
-// Where the model-view origin is after calling a list.
-std::array<float, 3> list_advance(GLuint list) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glCallList(list);
-  GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
-  glLoadIdentity();
-  return {m[12], m[13], m[14]};
 }
 
 // A list that only moves the origin 5 units right: a stand-in for lists the
