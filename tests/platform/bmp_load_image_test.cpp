@@ -152,12 +152,13 @@ const char* const kCoreTable =
     "Wine 8 shows a BITMAPCOREHEADER file's 3-byte (RGBTRIPLE) colour table with wrong "
     "colours; Windows documents such colour tables (BITMAPCOREINFO)";
 const char* const kNarrow =
-    "Wine 8 widens colour masks of fewer than 5 bits short of full scale (a 2-bit maximum "
-    "becomes 0xF7); Windows documents no rule for such masks";
+    "colour masks of fewer than 5 bits: Windows documents no rule for widening them, and "
+    "Wine 8 widens them short of full scale (a 2-bit maximum becomes 0xF7)";
 const char* const kGreen6 =
     "Wine 8 copies a 5-6-5 picture with 5 bits of green, its lowest green bit lost";
 const char* const kOs2v2 =
-    "a 64- or 16-byte OS/2 2.x info header: Wine 8 refuses it, our layer reads it";
+    "an OS/2 2.x info header, which Windows does not document: Wine 8 refuses it, our layer "
+    "reads it";
 const char* const kV2V3 =
     "a 52- or 56-byte info header (between BITMAPINFOHEADER and BITMAPV4HEADER): Wine 8 "
     "refuses it, our layer reads it";
@@ -208,8 +209,8 @@ const Outcome kOutcomes[] = {
     {"q/pal8oversizepal.bmp", Load::Picture, "pal8.png"},
     {"q/pal8rlecut.bmp", Load::Picture, "pal8rlecut-0.png"},
     {"q/pal8rletrns.bmp", Load::Picture, "pal8rletrns-0.png"},
-    {"q/rgb16-231.bmp", Load::Picture, "rgb16-231.png", kWidened, nullptr, kNarrow},
-    {"q/rgb16-3103.bmp", Load::Picture, "rgb16-3103.png", kWidened, nullptr, kNarrow},
+    {"q/rgb16-231.bmp", Load::Picture, "rgb16-231.png", kWidened, kNarrow},
+    {"q/rgb16-3103.bmp", Load::Picture, "rgb16-3103.png", kWidened, kNarrow},
     {"q/rgb16faketrns.bmp", Load::Picture, "rgb16.png", kWidened},
     {"q/rgb24jpeg.bmp", Load::Refused},
     {"q/rgb24largepal.bmp", Load::Picture, "rgb24.png"},
@@ -225,8 +226,8 @@ const Outcome kOutcomes[] = {
     {"q/rgb32-xbgr.bmp", Load::Picture, "rgb24.png"},
     {"q/rgb32fakealpha.bmp", Load::Picture, "rgb24.png"},
     {"q/rgb32h52.bmp", Load::Picture, "rgb24.png", 0, kV2V3},
-    {"q/rgba16-1924.bmp", Load::Picture, "rgba16-1924.png", kWidened, nullptr, kNarrow},
-    {"q/rgba16-4444.bmp", Load::Picture, "rgba16-4444.png", kWidened, nullptr, kNarrow},
+    {"q/rgba16-1924.bmp", Load::Picture, "rgba16-1924.png", kWidened, kNarrow},
+    {"q/rgba16-4444.bmp", Load::Picture, "rgba16-4444.png", kWidened, kNarrow},
     {"q/rgba16-5551.bmp", Load::Picture, "rgba16-5551.png", kWidened},
     {"q/rgba32-1.bmp", Load::Picture, "rgba32.png"},
     {"q/rgba32-1010102.bmp", Load::Picture, "rgba32-1010102.png", kWidened},
