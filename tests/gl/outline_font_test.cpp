@@ -1,5 +1,6 @@
 // Outline fonts: display lists of 3D glyphs, their metrics, and what they draw.
 #include "gl_context.h"
+#include "list_advance.h"
 #include "outline_font.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using vlmr_test::list_advance;
 
 using vlmr::font::build_outline_lists;
 
@@ -120,17 +123,6 @@ Frame render(const vlmr_test::GlContext& gl, GLuint list, View view = View::Fron
   f.depth.resize(size_t(f.width) * f.height);
   glReadPixels(0, 0, f.width, f.height, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
   return f;
-}
-
-// Where the origin is after calling a list: its advance.
-std::array<float, 2> list_advance(GLuint list) {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glCallList(list);
-  GLfloat m[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, m);
-  glLoadIdentity();
-  return {m[12], m[13]};
 }
 
 class OutlineFont : public ::testing::Test {

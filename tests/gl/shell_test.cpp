@@ -1,6 +1,6 @@
 // The application shell on a real (headless) window: the window procedure's
 // message table, the pump, the projections, the mouse camera, free look, the
-// frame-rate title, the orbit view, and the two fatal exits.
+// frame-rate title and the orbit view (the fatal exits: shell_exit_test.cpp).
 #include "Velmora.h"
 
 #include <gtest/gtest.h>
@@ -425,56 +425,6 @@ TEST_F(Shell, OrbitViewModes) {
   EXPECT_EQ(MY.Z, -4);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   expect_matrix(GL_MODELVIEW_MATRIX, identity);
-}
-
-// The death tests re-run the test binary for the child, so that its library
-// state starts fresh (the backend and the window class are chosen once per
-// process).
-TEST(ShellDeath, IndexOutOfBoundsEndsWithTheRunTimeError) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  setenv("VELMORA_PLATFORM", "headless", 0);
-  EXPECT_EXIT(GLWNDPROC(nullptr, WM_KEYDOWN, 501, 0), ::testing::ExitedWithCode(217),
-              "Error: Range check error: index 501 outside 0..500");
-}
-
-TEST(ShellDeath, CreationFailuresShowTheirBoxAndExitZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("VELMORA_PLATFORM", "nowhere", 1);
-        CREATEOGLWINDOW("x", 800, 600, 32, false);
-      },
-      ::testing::ExitedWithCode(0),
-      "Error: Impossibile creare la finestra per la rispettiva applicazione!");
-  EXPECT_EXIT(
-      {
-        setenv("VELMORA_PLATFORM", "headless", 1);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "GLWindow";
-        RegisterClassA(&wc);
-        CREATEOGLWINDOW("x", 800, 600, 32, false);
-      },
-      ::testing::ExitedWithCode(0), "Error: Errore di registro per la rispettiva applicazione!");
-}
-
-}  // namespace
-
-namespace {
-
-TEST(ShellDeath, AMissingCursorFileLeavesTheClassWithoutACursor) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("VELMORA_PLATFORM", "headless", 1);
-        OGLWINDOWSETTING(FILECURSOR, "/nonexistent/velmora.cur", GENERIC, "");
-        CREATEOGLWINDOW("x", 800, 600, 32, false);
-        WNDCLASSEXA cls{};
-        GetClassInfoExA(GetModuleHandleA(nullptr), "GLWindow", &cls);
-        std::exit(cls.hCursor == nullptr && ACTIVE ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -188,11 +188,12 @@ TEST_F(RegionTest, EveryFileDepthGivesTheSameRegion) {
                {8, &many, true}};
   for (const auto& c : cases) {
 #ifdef _WIN32
-    // Under Wine 8 a top-down file loaded with LoadImageA and copied with
-    // BitBlt comes out as one opaque block, while the same picture stored
-    // bottom-up is read right; not confirmed on Windows itself, so top-down
-    // files are not held against Wine.
-    if (c.top_down) continue;
+    // Wine 8's LoadImageA turns a top-down file into a bottom-up bitmap whose
+    // pixel bits are all zero, so the region is one opaque block. Windows
+    // documents top-down DIBs (BITMAPINFOHEADER: a negative biHeight with
+    // BI_RGB or BI_BITFIELDS), as our layer reads them: held on Windows
+    // itself, not under Wine.
+    if (c.top_down && vlmr_test::under_wine()) continue;
 #endif
     SCOPED_TRACE(std::to_string(c.bpp) + (c.top_down ? " bits, top-down" : " bits"));
     const std::string file = write("depth" + std::to_string(c.bpp) + (c.top_down ? "td" : "") +

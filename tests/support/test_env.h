@@ -20,6 +20,16 @@ inline void set_env(const char* name, const char* value, bool overwrite = true) 
 #endif
 }
 
+#ifdef _WIN32
+// True when the Windows build runs under Wine rather than on Windows itself:
+// Wine's ntdll exports its version. Tests use it only to leave out a check
+// where Wine is known to differ from what Windows documents.
+inline bool under_wine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+#endif
+
 // Tests run on our headless backend unless told otherwise (CTest sets it too);
 // fatal-error boxes write their text to stderr instead of waiting for OK.
 inline void use_test_platform() {
