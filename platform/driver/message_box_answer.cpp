@@ -5,7 +5,7 @@
 // error instead of waiting for a person to press OK.
 #include "import_patch.h"
 #include "vlmr_platform.h"
-#include "message_box_answer.h"
+#include "win32_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>

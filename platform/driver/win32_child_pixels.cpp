@@ -1,10 +1,50 @@
-// Child windows in the Windows build's screenshots (see driver.h): each
-// visible child's pixels are copied from its device context and laid over
-// the GL frame within the child's window region.
+// Child windows in the Windows build's screenshots (see driver.h). What a
+// child shows is first copied from its device context; then the child is
+// asked to paint itself into the copy, because the screen does not always
+// hold it: under Wine the GL surface of the parent covers its GDI children.
+// WM_PAINT is sent with the copy's DC in wParam, which the common controls
+// paint into, and while it runs the executable's BeginPaint hands the copy to
+// a window of ours that paints through BeginPaint. The copy is laid over the
+// GL frame within the child's window region.
 #include "driver.h"
+#include "import_patch.h"
+#include "win32_hooks.h"
 
-namespace vlmr::drive {
+namespace vlmr {
 namespace {
+
+using BeginPaintFn = HDC(WINAPI*)(HWND, PAINTSTRUCT*);
+using EndPaintFn = BOOL(WINAPI*)(HWND, const PAINTSTRUCT*);
+BeginPaintFn g_real_begin_paint = nullptr;
+EndPaintFn g_real_end_paint = nullptr;
+
+// The child being painted into a screenshot, and the DC it paints into.
+HWND g_painted = nullptr;
+HDC g_paint_dc = nullptr;
+
+HDC WINAPI begin_paint(HWND window, PAINTSTRUCT* ps) {
+  if (window == nullptr || window != g_painted || ps == nullptr) {
+    return g_real_begin_paint(window, ps);
+  }
+  *ps = PAINTSTRUCT{};
+  ps->hdc = g_paint_dc;
+  GetClientRect(window, &ps->rcPaint);
+  return g_paint_dc;
+}
+
+BOOL WINAPI end_paint(HWND window, const PAINTSTRUCT* ps) {
+  if (ps != nullptr && ps->hdc != nullptr && ps->hdc == g_paint_dc) return TRUE;
+  return g_real_end_paint(window, ps);
+}
+
+// Paints child into dc (a memory DC the size of its client area).
+void paint_into(HWND child, HDC dc) {
+  g_painted = child;
+  g_paint_dc = dc;
+  SendMessageA(child, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  g_painted = nullptr;
+  g_paint_dc = nullptr;
+}
 
 struct Target {
   HWND parent;
@@ -36,6 +76,7 @@ BOOL CALLBACK draw_child(HWND child, LPARAM param) {
   if (dib != nullptr && bits != nullptr) {
     HGDIOBJ old = SelectObject(mem, dib);
     BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    paint_into(child, mem);
     GdiFlush();
     HRGN shape = CreateRectRgn(0, 0, 0, 0);
     const bool shaped = GetWindowRgn(child, shape) != ERROR;
@@ -64,9 +105,24 @@ BOOL CALLBACK draw_child(HWND child, LPARAM param) {
 
 }  // namespace
 
+void install_paint_capture() {
+  HMODULE user32 = GetModuleHandleA("user32.dll");
+  if (user32 == nullptr) return;
+  g_real_begin_paint =
+      reinterpret_cast<BeginPaintFn>(reinterpret_cast<void*>(GetProcAddress(user32, "BeginPaint")));
+  g_real_end_paint =
+      reinterpret_cast<EndPaintFn>(reinterpret_cast<void*>(GetProcAddress(user32, "EndPaint")));
+  if (g_real_begin_paint == nullptr || g_real_end_paint == nullptr) return;
+  redirect_import(reinterpret_cast<void*>(g_real_begin_paint), reinterpret_cast<void*>(&begin_paint));
+  redirect_import(reinterpret_cast<void*>(g_real_end_paint), reinterpret_cast<void*>(&end_paint));
+}
+
+namespace drive {
+
 void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int height) {
   Target t{parent, &rgba, width, height};
   EnumChildWindows(parent, draw_child, reinterpret_cast<LPARAM>(&t));
 }
 
-}  // namespace vlmr::drive
+}  // namespace drive
+}  // namespace vlmr

@@ -5,7 +5,7 @@
 // The driver's input is posted to the windows as messages.
 #include "driver.h"
 #include "import_patch.h"
-#include "message_box_answer.h"
+#include "win32_hooks.h"
 
 #include <cstdlib>
 
@@ -43,6 +43,7 @@ LRESULT CALLBACK watch_destroy(int code, WPARAM wParam, LPARAM lParam) {
 struct Start {
   Start() {
     install_message_box_answer();
+    install_paint_capture();
     HMODULE gdi32 = LoadLibraryA("gdi32.dll");
     if (gdi32 == nullptr) return;
     g_real_swap = reinterpret_cast<SwapBuffersFn>(
