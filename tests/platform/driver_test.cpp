@@ -410,6 +410,14 @@ TEST_F(DriverRun, FrameLimitClosesTheWindowAndItsLastFrameIsWritten) {
   expect_frame_picture(file("last.png"), 3, 194, 128);
 }
 
+TEST_F(DriverRun, AProgramThatEndsWithItsWindowOpenStillGetsItsScreenshot) {
+  setenv("VELMORA_SCREENSHOT", file("open.png").c_str(), 1);
+  // Ends with exit code 3 after frame 2, its window never destroyed.
+  EXPECT_EXIT(run_program(file("log.txt"), 2), ::testing::ExitedWithCode(3),
+              "screenshot written to .*open\\.png");
+  expect_frame_picture(file("open.png"), 2, 194, 128);
+}
+
 TEST_F(DriverRun, BadSettingsStopTheProgramAtItsFirstFrame) {
   const struct {
     const char* variable;
