@@ -34,4 +34,12 @@ int redirect_import(void* real, void* replacement) {
   return changed;
 }
 
+void* redirect_system_import(const char* dll, const char* name, void* replacement) {
+  HMODULE module = LoadLibraryA(dll);
+  if (module == nullptr) return nullptr;
+  void* real = reinterpret_cast<void*>(GetProcAddress(module, name));
+  if (real != nullptr) redirect_import(real, replacement);
+  return real;
+}
+
 }  // namespace vlmr

@@ -106,15 +106,8 @@ BOOL CALLBACK draw_child(HWND child, LPARAM param) {
 }  // namespace
 
 void install_paint_capture() {
-  HMODULE user32 = GetModuleHandleA("user32.dll");
-  if (user32 == nullptr) return;
-  g_real_begin_paint =
-      reinterpret_cast<BeginPaintFn>(reinterpret_cast<void*>(GetProcAddress(user32, "BeginPaint")));
-  g_real_end_paint =
-      reinterpret_cast<EndPaintFn>(reinterpret_cast<void*>(GetProcAddress(user32, "EndPaint")));
-  if (g_real_begin_paint == nullptr || g_real_end_paint == nullptr) return;
-  redirect_import(reinterpret_cast<void*>(g_real_begin_paint), reinterpret_cast<void*>(&begin_paint));
-  redirect_import(reinterpret_cast<void*>(g_real_end_paint), reinterpret_cast<void*>(&end_paint));
+  g_real_begin_paint = redirect_system_import("user32.dll", "BeginPaint", &begin_paint);
+  g_real_end_paint = redirect_system_import("user32.dll", "EndPaint", &end_paint);
 }
 
 namespace drive {

@@ -44,13 +44,8 @@ struct Start {
   Start() {
     install_message_box_answer();
     install_paint_capture();
-    HMODULE gdi32 = LoadLibraryA("gdi32.dll");
-    if (gdi32 == nullptr) return;
-    g_real_swap = reinterpret_cast<SwapBuffersFn>(
-        reinterpret_cast<void*>(GetProcAddress(gdi32, "SwapBuffers")));
+    g_real_swap = redirect_system_import("gdi32.dll", "SwapBuffers", &driven_swap_buffers);
     if (g_real_swap == nullptr) return;
-    redirect_import(reinterpret_cast<void*>(g_real_swap),
-                    reinterpret_cast<void*>(&driven_swap_buffers));
     // Only a screenshot needs to know of closing windows.
     if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) {
       SetWindowsHookExA(WH_CALLWNDPROC, watch_destroy, nullptr, GetCurrentThreadId());
