@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -43,7 +42,9 @@ struct Driver {
   PendingMove pending;
 };
 
-std::unique_ptr<Driver> g_driver;  // made by driver() on first use
+// Made by driver() on first use and never destroyed: windows may still close,
+// and the screenshot be written, while the process ends.
+Driver* g_driver = nullptr;
 
 void write_at_exit();
 
@@ -66,7 +67,7 @@ long read_frames(const char* text) {
 // The environment is read once, on first use.
 Driver& driver() {
   if (g_driver) return *g_driver;
-  auto d = std::make_unique<Driver>();
+  Driver* d = g_driver = new Driver;
   if (const char* s = std::getenv("VELMORA_SCRIPT"); s && *s) {
     std::string error;
     auto actions = read_script_file(s, error);
@@ -75,10 +76,9 @@ Driver& driver() {
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
   if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
-  g_driver = std::move(d);
   // A program that ends without destroying its window still gets its screenshot.
-  if (!g_driver->screenshot.empty()) std::atexit(write_at_exit);
-  return *g_driver;
+  if (!d->screenshot.empty()) std::atexit(write_at_exit);
+  return *d;
 }
 
 void write_png(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
