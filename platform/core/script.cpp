@@ -303,8 +303,14 @@ bool read_regular_file(const std::string& path, std::string& text, std::string& 
 // then a plain read of at most the limit.
 bool read_regular_file(const std::string& path, std::string& text, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path + ": cannot open: not a regular file";
+  const auto kind = std::filesystem::status(path, ec).type();
+  if (kind != std::filesystem::file_type::regular) {
+    // Named as on the other platforms: a missing file, a directory, the rest.
+    std::string why = "not a regular file";
+    if (kind == std::filesystem::file_type::not_found) why = std::strerror(ENOENT);
+    if (kind == std::filesystem::file_type::directory) why = std::strerror(EISDIR);
+    error = path + ": cannot open: ";
+    error += why;
     return false;
   }
   const auto size = std::filesystem::file_size(path, ec);

@@ -1,5 +1,5 @@
 // Redirecting a function the executable imports from a system DLL: the
-// driving features see every SwapBuffers (and, under test, every MessageBoxA)
+// driving features see every SwapBuffers, MessageBoxA, BeginPaint and EndPaint
 // call of the program without the program or the library knowing.
 #pragma once
 
@@ -9,5 +9,16 @@ namespace vlmr {
 // `replacement`. Returns the number of slots changed (0 when the executable
 // does not import the function).
 int redirect_import(void* real, void* replacement);
+
+// Redirects the executable's imports of the function `name` of the system DLL
+// `dll` to `replacement`. Returns the real function, or null (and redirects
+// nothing) when the DLL or the function cannot be found.
+void* redirect_system_import(const char* dll, const char* name, void* replacement);
+
+template <typename Fn>
+Fn redirect_system_import(const char* dll, const char* name, Fn replacement) {
+  return reinterpret_cast<Fn>(
+      redirect_system_import(dll, name, reinterpret_cast<void*>(replacement)));
+}
 
 }  // namespace vlmr

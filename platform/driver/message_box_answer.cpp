@@ -5,7 +5,7 @@
 // error instead of waiting for a person to press OK.
 #include "import_patch.h"
 #include "vlmr_platform.h"
-#include "win32_driver.h"
+#include "win32_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +32,7 @@ int WINAPI message_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }  // namespace
 
 void install_message_box_answer() {
-  HMODULE user32 = GetModuleHandleA("user32.dll");
-  if (user32 == nullptr) return;
-  g_real_message_box =
-      reinterpret_cast<MessageBoxFn>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxA")));
-  if (g_real_message_box == nullptr) return;
-  redirect_import(reinterpret_cast<void*>(g_real_message_box), reinterpret_cast<void*>(&message_box));
+  g_real_message_box = redirect_system_import("user32.dll", "MessageBoxA", &message_box);
 }
 
 }  // namespace vlmr

@@ -1,37 +1,82 @@
-// Redirects the executable's imports through its PE import table: each slot
-// the loader filled with the system function's address is pointed at ours.
+// The driver (driver.h) in the Windows build. When the program starts, the
+// executable's SwapBuffers import is redirected here, so each call is a frame
+// the driver sees before and after the real present; a hook on the thread's
+// sent messages tells it of each window with a pixel format being destroyed.
+// The driver's input is posted to the windows as messages.
+#include "driver.h"
 #include "import_patch.h"
-#include "vlmr_platform.h"
+#include "win32_hooks.h"
 
-#include <cstdint>
+#include <cstdlib>
 
 namespace vlmr {
+namespace {
 
-int redirect_import(void* real, void* replacement) {
-  if (real == nullptr || replacement == nullptr) return 0;
-  auto* base = reinterpret_cast<uint8_t*>(GetModuleHandleA(nullptr));
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  if (dos->e_magic != IMAGE_DOS_SIGNATURE) return 0;
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (dir.VirtualAddress == 0) return 0;
+using SwapBuffersFn = BOOL(WINAPI*)(HDC);
+SwapBuffersFn g_real_swap = nullptr;
+long g_frames = 0;  // SwapBuffers calls so far
 
-  int changed = 0;
-  for (auto* desc = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-       desc->Name != 0; ++desc) {
-    for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + desc->FirstThunk);
-         slot->u1.Function != 0; ++slot) {
-      if (reinterpret_cast<void*>(slot->u1.Function) != real) continue;
-      DWORD old = 0;
-      if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &old)) {
-        continue;
-      }
-      slot->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-      VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, old, &old);
-      ++changed;
-    }
-  }
-  return changed;
+BOOL WINAPI driven_swap_buffers(HDC dc) {
+  ++g_frames;
+  HWND window = WindowFromDC(dc);
+  if (window != nullptr) drive::before_present(window, g_frames);
+  const BOOL ok = g_real_swap(dc);
+  if (window != nullptr) drive::after_present(window, g_frames);
+  return ok;
 }
 
+bool has_pixel_format(HWND window) {
+  HDC dc = GetDC(window);
+  const bool gl = dc != nullptr && GetPixelFormat(dc) != 0;
+  if (dc != nullptr) ReleaseDC(window, dc);
+  return gl;
+}
+
+LRESULT CALLBACK watch_destroy(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (m->message == WM_DESTROY && has_pixel_format(m->hwnd)) drive::window_closing(m->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct Start {
+  Start() {
+    install_message_box_answer();
+    install_paint_capture();
+    g_real_swap = redirect_system_import("gdi32.dll", "SwapBuffers", &driven_swap_buffers);
+    if (g_real_swap == nullptr) return;
+    // Only a screenshot needs to know of closing windows.
+    if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) {
+      SetWindowsHookExA(WH_CALLWNDPROC, watch_destroy, nullptr, GetCurrentThreadId());
+    }
+  }
+};
+
+const Start g_start;
+
+}  // namespace
+
+namespace drive {
+
+// SetCursorPos moves the real pointer, as a person's hand would.
+void move_pointer(POINT screen) { SetCursorPos(screen.x, screen.y); }
+
+// Posted messages leave the thread's key state alone: it is set here, so
+// TranslateMessage and GetKeyState see the keys the script holds down.
+void set_key(int vk, bool down) {
+  BYTE state[256];
+  if (vk < 0 || vk > 255 || !GetKeyboardState(state)) return;
+  state[vk] = static_cast<BYTE>((state[vk] & 0x01) | (down ? 0x80 : 0));  // keeps the toggle
+  SetKeyboardState(state);
+}
+
+void queue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostMessageA(window, message, wParam, lParam);
+}
+
+}  // namespace drive
 }  // namespace vlmr
+
+const char* VlmrPlatformName() { return "win32"; }
+long VlmrFrameCount() { return vlmr::g_frames; }

@@ -1,6 +1,7 @@
 // The driving script: how its lines are read, the key names, the key messages
 // they post, the PNG files screenshots are written as, and whole runs of a
 // small program driven by VELMORA_SCRIPT, VELMORA_FRAMES and VELMORA_SCREENSHOT.
+#include "driven_run.h"
 #include "gl_window.h"
 #include "png_read.h"
 #include "script.h"
@@ -285,8 +286,8 @@ void log_input(const MSG& m) {
     log_line("%ld mouse %04x %x %d %d pt %d %d", frame, m.message,
              static_cast<unsigned>(m.wParam), static_cast<short>(LOWORD(lparam)),
              static_cast<short>(HIWORD(lparam)), static_cast<int>(pt.x), static_cast<int>(pt.y));
-  } else if (m.message == WM_CLOSE) {
-    log_line("%ld close", frame);
+  } else if (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE) {
+    log_line("%ld close", frame);  // the close button, as Win32 posts it
   }
 }
 
@@ -353,39 +354,13 @@ void expect_frame_picture(const fs::path& file, long n, int width, int height) {
   EXPECT_EQ(wrong, 0u) << "pixels not in frame " << n << "'s colour";
 }
 
-// The driver reads its environment once per process, so each run is a fresh
-// process: a death-test child, which re-runs the test up to the statement it
-// runs. It finds this test's files through the environment it inherits.
-class DriverRun : public ::testing::Test {
+class DriverRun : public vlmr_test::DrivenRun {
  protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (const char* d = std::getenv("VLMR_DRIVER_RUN_DIR")) {
-      dir_ = d;
-    } else {
-      dir_ = fs::temp_directory_path() / ("vlmr_driver_" + std::to_string(getpid()));
-      setenv("VLMR_DRIVER_RUN_DIR", dir_.c_str(), 1);
-    }
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    for (const char* v : {"VLMR_DRIVER_RUN_DIR", "VELMORA_SCRIPT", "VELMORA_FRAMES",
-                          "VELMORA_SCREENSHOT"}) {
-      unsetenv(v);
-    }
-    fs::remove_all(dir_);
-  }
-  fs::path file(const std::string& name) const { return dir_ / name; }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name)) << text;
-    return file(name).string();
-  }
+  DriverRun() : DrivenRun("VLMR_DRIVER_RUN_DIR", "vlmr_driver_") {}
   std::string log() const {
     std::ifstream in(file("log.txt"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-
-  fs::path dir_;
 };
 
 TEST_F(DriverRun, ScriptPostsInputAfterItsFrame) {
@@ -398,10 +373,10 @@ TEST_F(DriverRun, ScriptPostsInputAfterItsFrame) {
                "2 mouse down left 10 20\n"
                "3 mouse move -5 300\n"
                "3 mouse up left 50 60\n"
-               "4 screenshot " + file("four.png").string() + "\n"
+               "4 screenshot " + file("four.png") + "\n"
                "4 drag right 0 0 30 60 3\n"
                "4 resize 300 200\n"
-               "5 screenshot " + file("five.png").string() + "\n"
+               "5 screenshot " + file("five.png") + "\n"
                "5 key up shift\n"
                "6 close\n").c_str(),
          1);
@@ -435,6 +410,14 @@ TEST_F(DriverRun, FrameLimitClosesTheWindowAndItsLastFrameIsWritten) {
   expect_frame_picture(file("last.png"), 3, 194, 128);
 }
 
+TEST_F(DriverRun, AProgramThatEndsWithItsWindowOpenStillGetsItsScreenshot) {
+  setenv("VELMORA_SCREENSHOT", file("open.png").c_str(), 1);
+  // Ends with exit code 3 after frame 2, its window never destroyed.
+  EXPECT_EXIT(run_program(file("log.txt"), 2), ::testing::ExitedWithCode(3),
+              "screenshot written to .*open\\.png");
+  expect_frame_picture(file("open.png"), 2, 194, 128);
+}
+
 TEST_F(DriverRun, BadSettingsStopTheProgramAtItsFirstFrame) {
   const struct {
     const char* variable;
@@ -443,7 +426,7 @@ TEST_F(DriverRun, BadSettingsStopTheProgramAtItsFirstFrame) {
   } cases[] = {
       {"VELMORA_SCRIPT", write("bad.txt", "1 close\n\n2 key down Hyper\n"),
        "VELMORA_SCRIPT: .*bad\\.txt:3: 'Hyper' is not a key name"},
-      {"VELMORA_SCRIPT", file("missing.txt").string(),
+      {"VELMORA_SCRIPT", file("missing.txt"),
        "VELMORA_SCRIPT: .*missing\\.txt: cannot open"},
       {"VELMORA_FRAMES", "soon", "VELMORA_FRAMES: 'soon' is not a frame count"},
   };

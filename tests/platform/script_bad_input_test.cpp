@@ -1,6 +1,7 @@
 // Bad input to the driving script: counts beyond what one frame can play or
 // one process can hold, script files that are not regular files, and whole
 // runs with huge sizes and drags, stop signals and the GL error check.
+#include "driven_run.h"
 #include "gl_window.h"
 #include "png_read.h"
 #include "script.h"
@@ -178,34 +179,9 @@ LRESULT run_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The driver reads its environment once per process: each run is a
-// death-test child (see driver_test.cpp), which finds this test's folder
-// through the environment it inherits.
-class BadInputRun : public ::testing::Test {
+class BadInputRun : public vlmr_test::DrivenRun {
  protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    if (const char* d = std::getenv("VLMR_BAD_INPUT_DIR")) {
-      dir_ = d;
-    } else {
-      dir_ = fs::temp_directory_path() / ("vlmr_bad_input_" + std::to_string(getpid()));
-      setenv("VLMR_BAD_INPUT_DIR", dir_.c_str(), 1);
-    }
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    for (const char* v : {"VLMR_BAD_INPUT_DIR", "VELMORA_SCRIPT", "VELMORA_FRAMES",
-                          "VELMORA_SCREENSHOT", "VELMORA_GL_CHECK"}) {
-      unsetenv(v);
-    }
-    fs::remove_all(dir_);
-  }
-  std::string file(const std::string& name) const { return (dir_ / name).string(); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name)) << text;
-    return file(name);
-  }
-  fs::path dir_;
+  BadInputRun() : DrivenRun("VLMR_BAD_INPUT_DIR", "vlmr_bad_input_") {}
 };
 
 TEST_F(BadInputRun, HugeResizeIsHeldToTheScreenAndItsScreenshotWritten) {

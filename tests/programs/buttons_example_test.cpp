@@ -80,6 +80,18 @@ TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
     EXPECT_EQ(hue_at(*shot, 397, 289), e.centre);
     EXPECT_EQ(hue_at(*shot, 397, 180), e.upper);
   }
+  // The buttons lie over the scene in the screenshots, within their shapes: the
+  // colour button's grey body and its red and green squares, its cut-away
+  // corner showing the black scene beneath.
+  auto start = vlmr::test::read_png(dir + "/start.png");
+  ASSERT_TRUE(start.has_value());
+  const struct {
+    int x, y;
+    Hue hue;
+  } button[] = {{22, 36, Hue::Other}, {50, 36, Hue::Red}, {72, 36, Hue::Green}, {17, 17, Hue::Black}};
+  for (const auto& b : button) {
+    EXPECT_EQ(hue_at(*start, b.x, b.y), b.hue) << "at " << b.x << "," << b.y;
+  }
   // Kept for a look when something failed.
   if (!::testing::Test::HasFailure()) {
     std::error_code ignored;

@@ -1,0 +1,299 @@
+// The driver (see driver.h): reads its settings, plays the script's actions
+// after their frames as input messages, takes screenshots before presents and
+// keeps the last frame for VELMORA_SCREENSHOT.
+#include "driver.h"
+
+#include "script.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace vlmr::drive {
+namespace {
+
+// A mouse move waiting to be queued: moves queued back to back merge into the
+// latest, as Win32 merges the pointer motion waiting in a queue.
+struct PendingMove {
+  HWND window = nullptr;
+  WPARAM flags = 0;
+  LPARAM where = 0;
+};
+
+struct Driver {
+  std::vector<ScriptAction> actions;  // in frame order
+  size_t next = 0;                    // first action not yet played
+  long close_after = 0;               // VELMORA_FRAMES, 0 for none
+  std::string screenshot;             // VELMORA_SCREENSHOT, empty for none
+
+  // The last frame drawn, kept only while VELMORA_SCREENSHOT is set.
+  std::vector<uint8_t> last;
+  int last_width = 0, last_height = 0;
+  HWND last_window = nullptr;
+  bool screenshot_done = false;
+  bool missing_reported = false;  // "no frame was drawn" said once
+
+  std::set<int> keys_down;  // keys the script holds down
+  WPARAM buttons = 0;       // MK_ flags of the mouse buttons it holds down
+  bool move_pending = false;
+  PendingMove pending;
+};
+
+// Made by driver() on first use and never destroyed: windows may still close,
+// and the screenshot be written, while the process ends.
+Driver* g_driver = nullptr;
+
+void write_at_exit();
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(2);
+}
+
+long read_frames(const char* text) {
+  long n = 0;
+  const char* end = text + std::strlen(text);
+  auto [p, ec] = std::from_chars(text, end, n);
+  if (ec != std::errc() || p != end || n < 1) {
+    fail(std::string("VELMORA_FRAMES: '") + text + "' is not a frame count (1 or more)");
+  }
+  return n;
+}
+
+// The environment is read once, on first use.
+Driver& driver() {
+  if (g_driver) return *g_driver;
+  Driver* d = g_driver = new Driver;
+  if (const char* s = std::getenv("VELMORA_SCRIPT"); s && *s) {
+    std::string error;
+    auto actions = read_script_file(s, error);
+    if (!actions) fail("VELMORA_SCRIPT: " + error);
+    d->actions = std::move(*actions);
+  }
+  if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
+  if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
+  // A program that ends without destroying its window still gets its screenshot.
+  if (!d->screenshot.empty()) std::atexit(write_at_exit);
+  return *d;
+}
+
+void write_png(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+               const char* origin) {
+  // A screenshot shows what the window shows: the window is opaque whatever
+  // alpha the program cleared or drew with.
+  std::vector<uint8_t> opaque = rgba;
+  for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  if (opaque.empty() || !VlmrWritePng(path.c_str(), opaque.data(), width, height)) {
+    std::fprintf(stderr, "%s: cannot write screenshot %s\n", origin, path.c_str());
+    return;
+  }
+  std::fprintf(stderr, "screenshot written to %s\n", path.c_str());
+}
+
+// The window's client area with its child windows laid over the GL frame.
+std::vector<uint8_t> frame_pixels(HWND window, int& width, int& height) {
+  std::vector<uint8_t> pixels = read_gl_pixels(window, width, height);
+  if (!pixels.empty()) draw_child_windows(window, pixels, width, height);
+  return pixels;
+}
+
+void flush_move(Driver& d) {
+  if (!d.move_pending) return;
+  d.move_pending = false;
+  queue_input(d.pending.window, WM_MOUSEMOVE, d.pending.flags, d.pending.where);
+}
+
+// Keyboard and mouse messages keep their order: a waiting move goes first.
+void queue(Driver& d, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  flush_move(d);
+  queue_input(window, message, wParam, lParam);
+}
+
+WPARAM key_flags(const Driver& d) {
+  WPARAM f = d.buttons;
+  if (d.keys_down.count(VK_SHIFT)) f |= MK_SHIFT;
+  if (d.keys_down.count(VK_CONTROL)) f |= MK_CONTROL;
+  return f;
+}
+
+void play_key(Driver& d, HWND window, int vk, bool down) {
+  const bool was_down = d.keys_down.count(vk) != 0;
+  const bool alt_held = vk != VK_MENU && d.keys_down.count(VK_MENU) != 0;
+  if (down) d.keys_down.insert(vk);
+  else d.keys_down.erase(vk);
+  set_key(vk, down);
+  const KeyMessage m = key_message(vk, down, was_down, alt_held);
+  queue(d, window, m.message, m.wParam, m.lParam);
+}
+
+// Whether window is top or lies within it (a child, or a child's child).
+bool within(HWND window, HWND top) {
+  for (HWND w = window; w != nullptr; w = GetParent(w)) {
+    if (w == top) return true;
+  }
+  return false;
+}
+
+// A scripted mouse message goes where a real one would: to the window that
+// holds the capture, else to the window of top's family under the point, else
+// to top. The pointer moves there first, so GetCursorPos and the message's pt
+// agree with it.
+void deliver(Driver& d, HWND top, UINT message, int x, int y) {
+  POINT screen{x, y};
+  ClientToScreen(top, &screen);
+  HWND target = GetCapture();
+  if (target == nullptr) {
+    target = top;
+    HWND hit = WindowFromPoint(screen);
+    if (hit != nullptr && within(hit, top)) target = hit;
+  }
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  const WPARAM flags = key_flags(d);
+  const LPARAM where =
+      MAKELPARAM(static_cast<WORD>(local.x & 0xFFFF), static_cast<WORD>(local.y & 0xFFFF));
+  if (message == WM_MOUSEMOVE && d.move_pending && d.pending.window == target &&
+      d.pending.flags == flags) {
+    move_pointer(screen);
+    d.pending.where = where;
+    return;
+  }
+  flush_move(d);  // posted while the pointer is still where it moved to
+  move_pointer(screen);
+  if (message == WM_MOUSEMOVE) {
+    d.pending = PendingMove{target, flags, where};
+    d.move_pending = true;
+    return;
+  }
+  queue_input(target, message, flags, where);
+}
+
+void play_button(Driver& d, HWND top, MouseButton button, bool down, int x, int y) {
+  static constexpr struct {
+    int vk;
+    WPARAM flag;
+    UINT down, up;
+  } kButtons[] = {{VK_LBUTTON, MK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP},
+                  {VK_RBUTTON, MK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP},
+                  {VK_MBUTTON, MK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP}};
+  const auto& b = kButtons[static_cast<int>(button)];
+  // The button state changes first, so the message's MK_ flags show it as a
+  // real press or release would.
+  if (down) d.buttons |= b.flag;
+  else d.buttons &= ~b.flag;
+  set_key(b.vk, down);
+  deliver(d, top, down ? b.down : b.up, x, y);
+}
+
+// The close button: WM_SYSCOMMAND SC_CLOSE, which DefWindowProc turns into
+// WM_CLOSE (and that into DestroyWindow).
+void request_close(Driver& d, HWND window) {
+  flush_move(d);
+  PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void play(Driver& d, HWND window, const ScriptAction& a) {
+  switch (a.verb) {
+    case ScriptVerb::KeyDown:
+    case ScriptVerb::KeyUp:
+      play_key(d, window, a.key, a.verb == ScriptVerb::KeyDown);
+      break;
+    case ScriptVerb::MouseDown:
+    case ScriptVerb::MouseUp:
+      play_button(d, window, a.button, a.verb == ScriptVerb::MouseDown, a.x, a.y);
+      break;
+    case ScriptVerb::MouseMove:
+      deliver(d, window, WM_MOUSEMOVE, a.x, a.y);
+      break;
+    case ScriptVerb::Drag:
+      play_button(d, window, a.button, true, a.x, a.y);
+      for (int i = 1; i <= a.steps; ++i) {
+        const long long dx = static_cast<long long>(a.x2) - a.x;
+        const long long dy = static_cast<long long>(a.y2) - a.y;
+        deliver(d, window, WM_MOUSEMOVE, static_cast<int>(a.x + dx * i / a.steps),
+                static_cast<int>(a.y + dy * i / a.steps));
+      }
+      play_button(d, window, a.button, false, a.x2, a.y2);
+      break;
+    case ScriptVerb::Close:
+      request_close(d, window);
+      break;
+    case ScriptVerb::Resize: {
+      // Sent at once: the window has its new size before the next frame.
+      RECT r{};
+      GetWindowRect(window, &r);
+      MoveWindow(window, r.left, r.top, a.x, a.y, TRUE);
+      break;
+    }
+    case ScriptVerb::Screenshot:
+      break;  // taken before the present
+  }
+}
+
+// The process is ending: the kept frame is written if no closing window did.
+void write_at_exit() {
+  Driver& d = *g_driver;
+  if (d.screenshot.empty() || d.screenshot_done) return;
+  if (d.last_window != nullptr) {
+    window_closing(d.last_window);
+  } else if (!d.missing_reported) {
+    std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
+                 d.screenshot.c_str());
+    d.missing_reported = true;
+  }
+}
+
+}  // namespace
+
+void before_present(HWND window, long frame) {
+  Driver& d = driver();
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  bool have_pixels = false;
+  for (size_t i = d.next; i < d.actions.size() && d.actions[i].frame <= frame; ++i) {
+    const ScriptAction& a = d.actions[i];
+    if (a.verb != ScriptVerb::Screenshot) continue;
+    if (!have_pixels) {
+      pixels = frame_pixels(window, width, height);
+      have_pixels = true;
+    }
+    write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
+  }
+  if (!d.screenshot.empty()) {
+    if (!have_pixels) pixels = frame_pixels(window, width, height);
+    d.last = std::move(pixels);
+    d.last_width = width;
+    d.last_height = height;
+    d.last_window = window;
+  }
+}
+
+void after_present(HWND window, long frame) {
+  Driver& d = driver();
+  while (d.next < d.actions.size() && d.actions[d.next].frame <= frame) {
+    play(d, window, d.actions[d.next++]);
+  }
+  flush_move(d);
+  if (d.close_after != 0 && frame == d.close_after) request_close(d, window);
+}
+
+void window_closing(HWND window) {
+  Driver& d = driver();
+  if (d.screenshot.empty() || d.screenshot_done) return;
+  if (d.last_window == window) {
+    write_png(d.screenshot, d.last, d.last_width, d.last_height, "VELMORA_SCREENSHOT");
+    d.last.clear();
+    d.last_window = nullptr;
+    d.screenshot_done = true;
+  } else if (d.last_window == nullptr && !d.missing_reported) {
+    std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
+                 d.screenshot.c_str());
+    d.missing_reported = true;
+  }
+}
+
+}  // namespace vlmr::drive

@@ -1,0 +1,52 @@
+// Driving a program without a person: the script of input (VELMORA_SCRIPT),
+// the frame limit (VELMORA_FRAMES) and the screenshot of the last frame
+// (VELMORA_SCREENSHOT). One driver serves every build; it is written over
+// Win32 calls (posted messages, the capture and the window under the pointer,
+// glReadPixels). Each platform hands it every present and every closing
+// window, and gives it the few things only the platform can do (the second
+// half of this header).
+#pragma once
+
+#include "vlmr_platform.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vlmr::drive {
+
+// ------------------------------------------- called by the platform's hooks
+// The settings are read from the environment on first use; a bad one ends
+// the program with exit code 2 and a message naming it.
+
+// SwapBuffers of window is about to present frame number `frame` (1 for the
+// first); the frame is still in the buffer being drawn and window's context
+// is current. Takes the screenshots the frame asks for.
+void before_present(HWND window, long frame);
+// The frame has been presented: posts the input of the script's actions for
+// it, and closes the window after the frame limit.
+void after_present(HWND window, long frame);
+// A window with a pixel format is being destroyed: when it is the window
+// whose frames were kept, its last frame is written to VELMORA_SCREENSHOT (a
+// program that ends without destroying it gets it written at exit).
+void window_closing(HWND window);
+
+// The client area of window as top-row-first RGBA, read from the buffer being
+// drawn with glReadPixels (window's context must be current). Leaves the
+// program's pixel-store and read-buffer state as it was.
+std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height);
+
+// -------------------------------------------------- given by each platform
+
+// Input as it comes from a person: the pointer moves to a screen point, a key
+// or mouse button changes state, a keyboard or mouse message is queued for a
+// window (behind the messages the program posted, where the platform can).
+void move_pointer(POINT screen);
+void set_key(int vk, bool down);
+void queue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Lays the visible child windows of parent (painted with GDI: image buttons,
+// a status bar) over rgba, the parent's client area (width x height, top row
+// first), each within its own shape: what the window shows.
+void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int height);
+
+}  // namespace vlmr::drive

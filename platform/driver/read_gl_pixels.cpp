@@ -1,0 +1,46 @@
+// Reading the frame being drawn back from OpenGL (see driver.h).
+#include "driver.h"
+
+#include <cstring>
+
+namespace vlmr::drive {
+
+std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
+  RECT r{};
+  GetClientRect(window, &r);
+  width = r.right - r.left;
+  height = r.bottom - r.top;
+  if (width <= 0 || height <= 0) {
+    width = height = 0;
+    return {};
+  }
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
+
+  // Read what is being drawn (the back buffer of a double-buffered window),
+  // with tight rows, leaving the program's pixel-store and read state as it was.
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
+  glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
+  GLint read_buffer = 0, draw_buffer = 0;
+  glGetIntegerv(GL_READ_BUFFER, &read_buffer);
+  glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+  glReadBuffer(static_cast<GLenum>(draw_buffer));
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadBuffer(static_cast<GLenum>(read_buffer));
+  glPopClientAttrib();
+
+  // GL rows run bottom to top; pictures are written top row first.
+  std::vector<uint8_t> pixels(bottom_up.size());
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(pixels.data() + static_cast<size_t>(y) * row,
+                bottom_up.data() + static_cast<size_t>(height - 1 - y) * row, row);
+  }
+  return pixels;
+}
+
+}  // namespace vlmr::drive
