@@ -31,10 +31,12 @@ F glx_function(const char* name) {
 }
 
 // The refresh rate of the screen from RandR, loaded when the system has it
-// (it is no dependency of ours), else 60 Hz.
+// (it is no dependency of ours), else 60 Hz. Once its extension is queried the
+// display keeps RandR's record and close hook until XCloseDisplay, so the
+// library stays loaded (RTLD_NODELETE) after the dlclose below.
 double refresh_rate(Conn& c) {
   double hz = 60.0;
-  void* randr = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_LOCAL);
+  void* randr = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (randr == nullptr) return hz;
   using GetScreenInfo = void* (*)(Display*, XWindow);
   using CurrentRate = short (*)(void*);

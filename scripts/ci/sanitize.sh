@@ -15,4 +15,10 @@ cmake --build build-asan -j2
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build-asan --output-on-failure -j2 --timeout 600 "$@"
+# Left out: the two tests that measure frame rates against the wall clock
+# (headless unpaced speed, X11 pacing). Instrumented code draws several times
+# slower, so their figures say nothing about pacing here; the normal build
+# runs them. Their programs' leaks and errors are still checked by the other
+# end-to-end tests, which start the same programs.
+ctest --test-dir build-asan --output-on-failure -j2 --timeout 600 \
+  -E '^(programs\.HeadlessPacing|x11\.SwapPacingTest)\.' "$@"
