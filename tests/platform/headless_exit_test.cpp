@@ -5,17 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 TEST(HeadlessExit, ReleasesTheWindowAndContextOfAProgramThatEndsWithThemOpen) {
   const std::string program = VLMR_BINARY_DIR "/tests/asan/exit_with_window_open";
+  // The run's own options (its suppressions of system libraries' leaks) stay.
+  const char* inherited = std::getenv("LSAN_OPTIONS");
+  const std::string lsan_options =
+      std::string(inherited ? inherited : "") + ":exitcode=23:report_objects=1";
   for (const char* frames : {"0", "1", "50"}) {
     SCOPED_TRACE(frames);
     const vlmr_test::ChildResult r = vlmr_test::run_child(
         {program, frames},
-        {{"VELMORA_PLATFORM", "headless"}, {"LSAN_OPTIONS", "exitcode=23:report_objects=1"}}, "",
+        {{"VELMORA_PLATFORM", "headless"}, {"LSAN_OPTIONS", lsan_options}}, "",
         60);
     ASSERT_FALSE(r.timed_out) << "the program hung on its way out";
     EXPECT_EQ(r.exit_code, 0) << r.err;
