@@ -47,19 +47,7 @@ void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int 
     if (!child->visible || child->surface.empty()) continue;
     const RECT c = child->client_rect();
     const POINT origin{child->rect.left + child->frame_left(), child->rect.top + child->frame_top()};
-    for (int y = 0; y < c.bottom; ++y) {
-      for (int x = 0; x < c.right; ++x) {
-        const int px = origin.x + x, py = origin.y + y;
-        if (px < 0 || py < 0 || px >= width || py >= height) continue;
-        if (child->region && !PtInRegion(child->region, x, y)) continue;
-        const uint32_t v = child->surface[static_cast<size_t>(y) * c.right + x];
-        uint8_t* p = &rgba[(static_cast<size_t>(py) * width + px) * 4];
-        p[0] = static_cast<uint8_t>(v >> 16);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v);
-        p[3] = 255;
-      }
-    }
+    lay_over(rgba, width, height, origin, child->surface.data(), c.right, c.bottom, child->region);
   }
 }
 

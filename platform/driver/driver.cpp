@@ -296,4 +296,21 @@ void window_closing(HWND window) {
   }
 }
 
+void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,
+              const uint32_t* picture, int w, int h, HRGN shape) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int px = origin.x + x, py = origin.y + y;
+      if (px < 0 || py < 0 || px >= width || py >= height) continue;
+      if (shape && !PtInRegion(shape, x, y)) continue;
+      const uint32_t v = picture[static_cast<size_t>(y) * w + x];
+      uint8_t* p = &rgba[(static_cast<size_t>(py) * width + px) * 4];
+      p[0] = static_cast<uint8_t>(v >> 16);
+      p[1] = static_cast<uint8_t>(v >> 8);
+      p[2] = static_cast<uint8_t>(v);
+      p[3] = 255;
+    }
+  }
+}
+
 }  // namespace vlmr::drive

@@ -35,6 +35,13 @@ void window_closing(HWND window);
 // program's pixel-store and read-buffer state as it was.
 std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height);
 
+// Lays a child window's picture (w x h 32-bit 0x00RRGGBB values, top row
+// first) over rgba (width x height RGBA, top row first) with its top-left at
+// origin, only where shape (the child's window region, in its own
+// coordinates) holds when there is one; what falls outside rgba is dropped.
+void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,
+              const uint32_t* picture, int w, int h, HRGN shape);
+
 // -------------------------------------------------- given by each platform
 
 // Input as it comes from a person: the pointer moves to a screen point, a key

@@ -80,20 +80,8 @@ BOOL CALLBACK draw_child(HWND child, LPARAM param) {
     GdiFlush();
     HRGN shape = CreateRectRgn(0, 0, 0, 0);
     const bool shaped = GetWindowRgn(child, shape) != ERROR;
-    const auto* src = static_cast<const uint32_t*>(bits);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const int px = origin.x + x, py = origin.y + y;
-        if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
-        if (shaped && !PtInRegion(shape, x, y)) continue;
-        const uint32_t v = src[static_cast<size_t>(y) * w + x];
-        uint8_t* p = &(*t.rgba)[(static_cast<size_t>(py) * t.width + px) * 4];
-        p[0] = static_cast<uint8_t>(v >> 16);
-        p[1] = static_cast<uint8_t>(v >> 8);
-        p[2] = static_cast<uint8_t>(v);
-        p[3] = 255;
-      }
-    }
+    drive::lay_over(*t.rgba, t.width, t.height, origin, static_cast<const uint32_t*>(bits), w, h,
+                    shaped ? shape : nullptr);
     DeleteObject(shape);
     SelectObject(mem, old);
   }
