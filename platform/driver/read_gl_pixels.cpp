@@ -15,7 +15,7 @@ std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
     return {};
   }
   const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> bottom_up(row * static_cast<size_t>(height));
+  std::vector<uint8_t> pixels(row * static_cast<size_t>(height));
 
   // Read what is being drawn (the back buffer of a double-buffered window),
   // with tight rows, leaving the program's pixel-store and read state as it was.
@@ -30,15 +30,21 @@ std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
   glGetIntegerv(GL_READ_BUFFER, &read_buffer);
   glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
   glReadBuffer(static_cast<GLenum>(draw_buffer));
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glReadBuffer(static_cast<GLenum>(read_buffer));
   glPopClientAttrib();
 
-  // GL rows run bottom to top; pictures are written top row first.
-  std::vector<uint8_t> pixels(bottom_up.size());
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * row,
-                bottom_up.data() + static_cast<size_t>(height - 1 - y) * row, row);
+  // GL rows run bottom to top; pictures are written top row first. The rows
+  // are swapped in place: the driver reads a frame back after every frame
+  // while a screenshot is asked for, and a second frame-sized buffer doubled
+  // what each read-back allocated and touched.
+  std::vector<uint8_t> spare(row);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = pixels.data() + static_cast<size_t>(top) * row;
+    uint8_t* b = pixels.data() + static_cast<size_t>(bottom) * row;
+    std::memcpy(spare.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, spare.data(), row);
   }
   return pixels;
 }

@@ -67,6 +67,30 @@ TEST_F(Headless, LegacyGlDrawsIntoTheClientArea) {
   }
 }
 
+// The read-back turns GL's bottom-up rows into a picture whose first row is
+// the top of the client area, for an odd number of rows (a middle row that
+// stays put) and an even one.
+TEST_F(Headless, ReadBackPutsTheTopRowFirst) {
+  for (int window_height : {151, 152}) {
+    GlWindow window(plain_proc, 200, window_height);
+    ASSERT_TRUE(window.ok());
+    RECT client{};
+    GetClientRect(window.hwnd, &client);
+    const int width = client.right, height = client.bottom;
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3ub(255, 0, 0);
+    glRectf(-1, 0, 1, 1);  // the upper half
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    ASSERT_TRUE(VlmrReadWindowPixels(window.hwnd, pixels.data(), width, height));
+    for (int x : {0, width / 2, width - 1}) {
+      EXPECT_EQ(pixels[static_cast<size_t>(x)], 0xFF0000u) << "height " << height << ", x " << x;
+      EXPECT_EQ(pixels[static_cast<size_t>(height - 1) * width + x], 0x0000FFu)
+          << "height " << height << ", x " << x;
+    }
+  }
+}
+
 TEST_F(Headless, ContextsShareNothing) {
   GlWindow first(plain_proc, 200, 150);
   ASSERT_TRUE(first.ok());
