@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Prints how many distinct colours an 8-bit RGB or RGBA PNG file holds.
+"""Prints how many distinct colours an 8-bit RGB or RGBA PNG file holds, or,
+given points as X,Y after the file, the colour at each point as R G B, a line
+each.
 
 The Windows CI run uses it to tell a screenshot that shows a scene from an
-empty (one-colour) frame, without any image library on the machine.
+empty (one-colour) frame, and to probe what lies at known places, without any
+image library on the machine.
 """
 import struct
 import sys
 import zlib
 
 
-def pixels(path):
+def rows(path):
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise SystemExit(f"{path}: not a PNG file")
@@ -47,10 +50,16 @@ def pixels(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 row[i] = (row[i] + pred) & 255
-        for x in range(0, stride, bpp):
-            yield bytes(row[x:x + 3])
+        yield [bytes(row[x:x + 3]) for x in range(0, stride, bpp)]
         prev = row
 
 
 if __name__ == "__main__":
-    print(len(set(pixels(sys.argv[1]))))
+    picture = list(rows(sys.argv[1]))
+    if len(sys.argv) == 2:
+        print(len({p for row in picture for p in row}))
+    for point in sys.argv[2:]:
+        x, y = (int(v) for v in point.split(","))
+        if not (0 <= y < len(picture) and 0 <= x < len(picture[y])):
+            raise SystemExit(f"{sys.argv[1]}: {x},{y} lies outside the picture")
+        print(*picture[y][x])

@@ -66,4 +66,23 @@ run_program programs mirrorwell '5 drag left 400 300 460 340 6\n40 close\n'
 run_program programs boxshot '5 key down V\n30 key up V\n40 close\n'
 run_program programs spherezone '5 key down 3\n6 key up 3\n40 close\n'
 run_program examples buttons_example '10 mouse move 60 60\n20 close\n'
+
+# The example's image buttons (GDI children, painted into the screenshot over
+# the GL frame) at the places the Linux test probes: the colour button's red
+# and green squares, and its cut-away corner showing the black scene beneath.
+probe() {  # x,y expected-hue
+  local rgb r g b hue
+  rgb=$(python3 "$root/scripts/ci/png_colours.py" "$work/buttons_example.png" "$1")
+  read -r r g b <<<"$rgb"
+  hue=other
+  if [ "$r" -ge 128 ] && [ "$r" -gt $((2 * g)) ] && [ "$r" -gt $((2 * b)) ]; then hue=red
+  elif [ "$g" -ge 128 ] && [ "$g" -gt $((2 * r)) ] && [ "$g" -gt $((2 * b)) ]; then hue=green
+  elif [ $((r + g + b)) -lt 48 ]; then hue=black
+  fi
+  echo "windows: buttons_example at $1 is $rgb ($hue)" >&2
+  [ "$hue" = "$2" ] || { echo "windows: expected $2 at $1" >&2; return 1; }
+}
+probe 50,36 red
+probe 72,36 green
+probe 17,17 black
 echo "windows: all passed" >&2
