@@ -272,6 +272,21 @@ void before_present(HWND window, long frame) {
   }
 }
 
+void play_now(HWND window, const std::vector<ScriptAction>& actions) {
+  Driver d;
+  for (const ScriptAction& a : actions) {
+    if (a.verb == ScriptVerb::Screenshot) {
+      int width = 0, height = 0;
+      const std::vector<uint8_t> pixels = frame_pixels(window, width, height);
+      if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        fail("screenshot: the read-back does not match the client area");
+      }
+    }
+    play(d, window, a);
+  }
+  flush_move(d);
+}
+
 void after_present(HWND window, long frame) {
   Driver& d = driver();
   while (d.next < d.actions.size() && d.actions[d.next].frame <= frame) {

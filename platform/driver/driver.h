@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace vlmr {
+struct ScriptAction;
+}
+
 namespace vlmr::drive {
 
 // ------------------------------------------- called by the platform's hooks
@@ -29,6 +33,13 @@ void after_present(HWND window, long frame);
 // whose frames were kept, its last frame is written to VELMORA_SCREENSHOT (a
 // program that ends without destroying it gets it written at exit).
 void window_closing(HWND window);
+
+// Plays actions on window at once, whatever frames they name, as the frames
+// would play them (input queued as a person's, close requested) from a fresh
+// state (no key or button held). A screenshot reads the frame back with the
+// child windows laid over it and writes nothing. For the fuzz harness, which
+// plays arbitrary scripts on one window; the caller dispatches the messages.
+void play_now(HWND window, const std::vector<ScriptAction>& actions);
 
 // The client area of window as top-row-first RGBA, read from the buffer being
 // drawn with glReadPixels (window's context must be current). Leaves the
