@@ -1,6 +1,8 @@
 // The common-controls status window: a child strip along the bottom of its
-// parent that keeps its parts (right edges) and a text per part.
+// parent that keeps its parts (right edges) and a text per part, and paints
+// them into its own surface.
 #include "core.h"
+#include "status_paint.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -16,6 +18,14 @@ void place_at_bottom(Window& w) {
              TRUE);
 }
 
+// Paints the strip at once, so what a backend shows and what a screenshot
+// lays over the parent follow every change of parts, texts and size.
+void repaint(Window& w) {
+  paint_status(w);
+  w.invalid = false;
+  if (Backend* b = backend()) b->window_painted(w);
+}
+
 LRESULT status_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = find_window(hwnd);
   if (!w) return 0;
@@ -26,14 +36,23 @@ LRESULT status_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       place_at_bottom(*w);
       return 0;
     case WM_SIZE:
+      // The surface follows the new size; the strip is painted to fill it.
+      repaint(*w);
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      paint_status(*w);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     case SB_SETPARTS: {
       int n = static_cast<int>(wParam);
       const int* edges = reinterpret_cast<const int*>(lParam);
       if (n <= 0 || n > SB_MAX_PARTS || !edges) return FALSE;
       w->parts.assign(edges, edges + n);
       w->part_texts.resize(static_cast<size_t>(n));
-      w->invalid = true;
+      repaint(*w);
       return TRUE;
     }
     case SB_GETPARTS: {
@@ -48,8 +67,7 @@ LRESULT status_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (part >= w->part_texts.size()) return FALSE;
       w->part_texts[part] = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (part == 0) w->text = w->part_texts[0];
-      w->invalid = true;
-      if (Backend* b = backend()) b->window_painted(*w);
+      repaint(*w);
       return TRUE;
     }
     case SB_GETTEXTA: {
@@ -67,7 +85,9 @@ LRESULT status_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT:
       if (!w->part_texts.empty()) w->part_texts[0] = lParam ? reinterpret_cast<const char*>(lParam) : "";
-      break;
+      DefWindowProcA(hwnd, message, wParam, lParam);
+      repaint(*w);
+      return TRUE;
     default:
       break;
   }

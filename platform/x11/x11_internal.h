@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core.h"
+#include "control_colours.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,14 +24,6 @@ using XCursor = ::Cursor;
 using XFontId = ::Font;
 
 namespace vlmr::x11 {
-
-// The colours of the controls this backend draws itself (the message box and
-// the status bar), as 0x00RRGGBB.
-constexpr uint32_t kFace = 0xD4D0C8;
-constexpr uint32_t kShadow = 0x808080;
-constexpr uint32_t kDarkShadow = 0x404040;
-constexpr uint32_t kLight = 0xFFFFFF;
-constexpr uint32_t kText = 0x000000;
 
 struct Atoms {
   Atom wm_protocols = 0, wm_delete_window = 0, wm_state = 0, net_wm_ping = 0;
@@ -71,7 +64,7 @@ struct Conn {
   bool own_colormap = false;
   VisualID visual_id = 0;
   GC gc = nullptr;           // for drawing on windows of that depth
-  XFontStruct* font = nullptr;  // status bar and message box text
+  XFontStruct* font = nullptr;  // message box text
 
   std::vector<GLXFBConfig> formats;  // pixel format n is formats[n - 1]
   bool has_shape = false;
@@ -103,7 +96,7 @@ XWindow xid_of(Window& w);
 Window* top_level_of(Window& w);
 // The pixel value of 0x00RRGGBB in the windows' visual.
 unsigned long pixel_of(const Conn& c, uint32_t rgb);
-// The core font for status bar and message box text, loaded on first use.
+// The core font for message box text, loaded on first use.
 XFontStruct* text_font(Conn& c);
 
 // ----------------------------------------------------------------- GLX
@@ -138,7 +131,6 @@ void handle_event(Conn& c, XEvent& ev, bool modal);
 int virtual_key(KeySym sym);
 
 // ------------------------------------------------------ drawn by the backend
-void draw_status_bar(Conn& c, Window& w);
 int show_message_box(Conn& c, HWND owner, const char* text, const char* caption);
 
 // ---------------------------------------------------------------- text

@@ -315,14 +315,10 @@ void put_pixels(Conn& c, Drawable d, int x, int y, const uint32_t* rgb, int widt
 void paint_native(Conn& c, Window& w) {
   Native* n = native_of(w);
   if (n == nullptr || n->xid == 0 || w.pixel_format) return;
-  if (is_status_bar(w)) {
-    draw_status_bar(c, w);
-  } else {
-    const RECT client = w.client_rect();
-    if (w.surface.size() != static_cast<size_t>(client.right) * static_cast<size_t>(client.bottom))
-      return;  // nothing painted yet
-    put_pixels(c, n->xid, 0, 0, w.surface.data(), client.right, client.bottom);
-  }
+  const RECT client = w.client_rect();
+  if (w.surface.size() != static_cast<size_t>(client.right) * static_cast<size_t>(client.bottom))
+    return;  // nothing painted yet
+  put_pixels(c, n->xid, 0, 0, w.surface.data(), client.right, client.bottom);
   XFlush(c.dpy);
 }
 

@@ -1,11 +1,13 @@
 // The buttons example run headless end to end: scripted clicks on its image
-// buttons change the spinning box, and clicks that are not a button's press
-// and release on it change nothing.
+// buttons change the spinning box and the status strip's text, and clicks
+// that are not a button's press and release on it change nothing.
 #include "child_process.h"
 #include "png_read.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -92,6 +94,31 @@ TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
   for (const auto& b : button) {
     EXPECT_EQ(hue_at(*start, b.x, b.y), b.hue) << "at " << b.x << "," << b.y;
   }
+  // The status strip lies over the bottom 20 rows of the frame: its face
+  // colour above its sunken parts, and the first part's text ("Colore: ...")
+  // in dark strokes within it, different once the colour has changed.
+  const int strip_top = start->height - 20;
+  auto rgb_at = [](const vlmr::test::PngImage& shot, int x, int y) {
+    const uint8_t* p = &shot.rgba[(static_cast<size_t>(y) * shot.width + x) * 4];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  };
+  auto text_strokes = [&](const vlmr::test::PngImage& shot) {
+    std::string strokes;
+    for (int y = strip_top + 3; y < shot.height - 1; ++y)
+      for (int x = 4; x < 196; ++x) {
+        const uint32_t p = rgb_at(shot, x, y);
+        strokes += ((p >> 16) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80) ? '#' : '.';
+      }
+    return strokes;
+  };
+  for (int x : {2, 300, 500, 790}) {
+    EXPECT_EQ(rgb_at(*start, x, strip_top), 0xD4D0C8u) << "strip at " << x;
+  }
+  const std::string first_text = text_strokes(*start);
+  EXPECT_GT(std::count(first_text.begin(), first_text.end(), '#'), 20);
+  auto colour = vlmr::test::read_png(dir + "/colour.png");
+  ASSERT_TRUE(colour.has_value());
+  EXPECT_NE(text_strokes(*colour), first_text) << "the text did not follow the new colour";
   // Kept for a look when something failed.
   if (!::testing::Test::HasFailure()) {
     std::error_code ignored;
