@@ -18,7 +18,6 @@
 namespace vlmr::x11 {
 namespace {
 
-constexpr uint32_t kStatusGrey = 0xD4D0C8;
 constexpr long kTopLevelEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                  ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                                  ExposureMask | StructureNotifyMask | FocusChangeMask |
@@ -116,7 +115,7 @@ void set_top_level_properties(Conn& c, const Window& w, XWindow xid) {
 
 unsigned long background_of(Conn& c, const Window& w, bool& has) {
   has = true;
-  if (is_status_bar(w)) return pixel_of(c, kStatusGrey);
+  if (is_status_bar(w)) return pixel_of(c, kFace);  // what the status window paints
   if (w.cls) {
     if (Brush* b = find<Brush>(w.cls->background); b && !b->hollow) {
       const COLORREF cr = b->color;
