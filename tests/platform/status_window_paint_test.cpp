@@ -55,15 +55,7 @@ class StatusPaint : public ::testing::Test {
 
   void SetUp() override {
     vlmr_test::use_test_platform();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "StatusPaintTest";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-      registered = true;
-    }
+    ASSERT_TRUE(vlmr_test::register_test_class("StatusPaintTest", DefWindowProcA));
     parent_ = CreateWindowExA(0, "StatusPaintTest", "status", WS_POPUP | WS_CAPTION | WS_VISIBLE,
                               0, 0, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr),
                               nullptr);

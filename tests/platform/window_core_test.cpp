@@ -32,15 +32,7 @@ class WindowCore : public ::testing::Test {
  protected:
   void SetUp() override {
     vlmr_test::use_test_platform();
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = recording_proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "CoreTest";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-      registered = true;
-    }
+    ASSERT_TRUE(vlmr_test::register_test_class("CoreTest", recording_proc));
     g_seen.clear();
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -1,12 +1,12 @@
 // Window sizes held where Win32 holds them, and pointer motion merged in the
 // queue as Win32 merges it.
+#include "test_env.h"
 #include "core.h"
 #include "vlmr_platform.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -16,16 +16,8 @@ LRESULT plain_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA
 class WindowLimits : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("VELMORA_PLATFORM", "headless", 0);
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = plain_proc;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "LimitsTest";
-      ASSERT_NE(RegisterClassA(&wc), 0);
-      registered = true;
-    }
+    vlmr_test::use_test_platform();
+    ASSERT_TRUE(vlmr_test::register_test_class("LimitsTest", plain_proc));
     drain();
   }
   void TearDown() override {

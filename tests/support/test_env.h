@@ -37,6 +37,20 @@ inline void use_test_platform() {
   set_env("VELMORA_MESSAGE_BOX", "stderr");
 }
 
+// Registers a window class for a test fixture unless this process already
+// has one of that name (every test of the executable shares it); false when
+// the platform refuses it.
+inline bool register_test_class(const char* name, WNDPROC proc) {
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &existing)) return true;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) != 0;
+}
+
 // How far a window's client area lies inside its outer rectangle for a
 // window style: left, top (caption included), right and bottom insets.
 // Win32 takes them from the system's metrics; our platform has a 3-pixel frame
