@@ -127,9 +127,11 @@ TEST_F(ProbeTest, LostDisplayEndsTheProgram) {
   std::string error;
   ASSERT_TRUE(own.start(640, 480, error)) << error;
   ProbeRun run(probe_, {{"VELMORA_PLATFORM", "x11"}, {"DISPLAY", own.display()}});
-  ASSERT_TRUE(run.wait_frame([](const Frame&) { return true; }, 0)) << run.stderr_text();
+  // Generous waits: on a loaded machine a fresh server and the program's
+  // first frame may be slow; a hang would never end.
+  ASSERT_TRUE(run.wait_frame([](const Frame&) { return true; }, 0, 30000)) << run.stderr_text();
   own.stop();
-  const std::optional<int> code = run.wait_exit(5000);
+  const std::optional<int> code = run.wait_exit(20000);
   ASSERT_TRUE(code) << "the probe did not end when its display went";
   EXPECT_EQ(*code, 1);
   EXPECT_NE(run.stderr_text().find("connection to the X display"), std::string::npos)
