@@ -63,14 +63,26 @@ void OPENGL_DRAW2D() {
 void OPENGL_MOUSE2D() {}
 void OPENGL_KEYBOARD() {}
 
+// Which class's colour is current while the samples are drawn: none at the
+// start of each frame's loop. A colour set between two primitives makes Mesa
+// draw everything buffered so far as a draw of its own, and on the first frame
+// each draw costs fresh memory, so the colour is set when the class changes,
+// not again for every point: the colour in force at each cube is the same.
+enum class Shade : uint8_t { NONE, INSIDE, OUTSIDE };
+Shade CURRENT_SHADE = Shade::NONE;
+
 // Tests P and draws its cube at (x, y, z) in the class's colour, if that
 // class is shown.
 void SAMPLE(float x, float y, float z) {
   const bool inside = POINTINSIDESPHERE(P, SPHERE, 15);
-  if (inside) {
-    glColor3f(1, 0, 0);
-  } else {
-    glColor3f(0, 1, 0);
+  const Shade shade = inside ? Shade::INSIDE : Shade::OUTSIDE;
+  if (shade != CURRENT_SHADE) {
+    if (inside) {
+      glColor3f(1, 0, 0);
+    } else {
+      glColor3f(0, 1, 0);
+    }
+    CURRENT_SHADE = shade;
   }
   if (AREAIN && inside) CUBO(x, y, z, 0.2f, 0.2f, 0.2f);
   if (AREAOUT && !inside) CUBO(x, y, z, 0.2f, 0.2f, 0.2f);
@@ -103,6 +115,7 @@ void OPENGL_DRAW() {
 
   glDisable(GL_LIGHTING);
   glPushMatrix();
+  CURRENT_SHADE = Shade::NONE;
   if (!AREACUBE) {
     // The plane of points at the platform's height.
     glTranslatef(EPLANE.POS.X, EPLANE.POS.Y, EPLANE.POS.Z);
