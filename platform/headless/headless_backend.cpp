@@ -113,7 +113,6 @@ class HeadlessBackend final : public Backend {
   const char* name() const override { return "headless"; }
 
   bool open(std::string& error) override {
-    font::prepare_default_outlines();  // made meanwhile, on a thread of its own
     // Mesa's surfaceless platform needs no display server at all; the default
     // display is the fallback for an EGL without it.
     const char* client_extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -139,6 +138,11 @@ class HeadlessBackend final : public Backend {
       error = egl_error("EGL cannot render desktop OpenGL");
       return fail_open();
     }
+    // The default glyphs are made meanwhile, on a thread of its own, while the
+    // context is created and made current. Started only now, once the driver
+    // is loaded: run beside that loading, the thread's page faults and mmaps
+    // slowed the main thread by more than they saved.
+    font::prepare_default_outlines();
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                  EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,

@@ -27,8 +27,13 @@ class X11Backend final : public Backend {
   const char* name() const override { return "x11"; }
 
   bool open(std::string& error) override {
-    font::prepare_default_outlines();  // made meanwhile, on a thread of its own
-    return open_display(c_, error);
+    if (!open_display(c_, error)) return false;
+    // The default glyphs are made meanwhile, on a thread of its own, while the
+    // window and context are made. Started only now, once GLX has loaded the
+    // driver: run beside that loading, the thread slowed the main thread by
+    // more than it saved.
+    font::prepare_default_outlines();
+    return true;
   }
 
   void screen_size(int& width, int& height) override {
