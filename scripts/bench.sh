@@ -153,7 +153,7 @@ fi
 
 # --- The loaders' rows -------------------------------------------------------------
 if [ -z "$only_startup" ] && [ -f bench/loader_ratios.sh ]; then
-  sh bench/loader_ratios.sh "$build" >>"$work/table"
+  bash bench/loader_ratios.sh "$build" >>"$work/table"
 fi
 
 echo "| goal | ours | floor | ratio | limit |"
