@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# CI: scripts/bench.sh runs end to end and prints every part of its table. A
+# smoke run: three repetitions and short runs, whose figures mean nothing on a
+# CI machine and are not checked; only that each part measured something.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/setup.sh" libftgl-dev libstb-dev
+cd "$root"
+table=$(RUNS=3 FRAMES=60 scripts/bench.sh)
+printf '%s\n' "$table"
+for part in "INITTEXT flat" "INITTEXT depth 0.2" "start to first frame, headless" \
+            "peak memory over 60 frames, headless" "start to first frame, x11" \
+            "peak memory over 60 frames, x11" "BITMAPTOREGION" "LoadImageA"; do
+  grep -qF "| $part" <<<"$table" || { echo "bench: the table has no \"$part\" row" >&2; exit 1; }
+done
+# Every row has both figures: a measurement that failed leaves a cell empty.
+awk -F'|' 'NR > 2 && ($3 ~ /^ *$/ || $4 ~ /^ *$/) { print "bench: a row without figures: " $0; bad = 1 }
+           END { exit bad }' <<<"$table"
+echo "bench: every part of the table measured"
