@@ -4,7 +4,8 @@
 # CI machine and are not checked; only that each part measured something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-"$root/scripts/setup.sh" libftgl-dev libstb-dev
+# The base packages; scripts/bench.sh installs FTGL itself, as it does for a user.
+"$root/scripts/setup.sh"
 cd "$root"
 table=$(RUNS=3 FRAMES=60 scripts/bench.sh)
 printf '%s\n' "$table"
