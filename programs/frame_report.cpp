@@ -12,7 +12,7 @@ double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_c
 
 }  // namespace
 
-FrameReport::FrameReport() : start_(Clock::now()) {
+FrameReport::FrameReport() : start_(Clock::now()), phase_start_(start_) {
   if (const char* path = std::getenv("VELMORA_TRACE"); path && *path) {
     trace_ = std::fopen(path, "w");
     if (trace_ == nullptr) std::fprintf(stderr, "VELMORA_TRACE: cannot write %s\n", path);
@@ -20,9 +20,19 @@ FrameReport::FrameReport() : start_(Clock::now()) {
   if (const char* path = std::getenv("VELMORA_TIMING"); path && *path) timing_path_ = path;
 }
 
+void FrameReport::phase_ends(const char* name) {
+  if (timing_path_.empty() || first_frame_ms_ >= 0) return;
+  const Clock::time_point now = Clock::now();
+  phases_.emplace_back(name, ms_between(phase_start_, now));
+  phase_start_ = now;
+}
+
 void FrameReport::frame_begins() {
   if (!timing_path_.empty()) frame_start_ = Clock::now();
 }
+
+// The first frame's drawing runs from the end of the last start-up phase.
+void FrameReport::frame_drawn() { phase_ends("first_draw"); }
 
 void FrameReport::frame_ends(const std::string& state) {
   ++frame_;
@@ -32,7 +42,10 @@ void FrameReport::frame_ends(const std::string& state) {
   }
   if (!timing_path_.empty()) {
     const Clock::time_point now = Clock::now();
-    if (first_frame_ms_ < 0) first_frame_ms_ = ms_between(start_, now);
+    if (first_frame_ms_ < 0) {
+      phases_.emplace_back("first_present", ms_between(phase_start_, now));
+      first_frame_ms_ = ms_between(start_, now);
+    }
     frame_ms_.push_back(ms_between(frame_start_, now));
   }
 }
@@ -48,8 +61,9 @@ FrameReport::~FrameReport() {
     std::fprintf(stderr, "VELMORA_TIMING: cannot write %s\n", timing_path_.c_str());
     return;
   }
-  std::fprintf(f, "first_frame_ms %.3f\nframes %zu\nmedian_frame_ms %.3f\n", first_frame_ms_,
-               frame_ms_.size(), *middle);
+  std::fprintf(f, "first_frame_ms %.3f\n", first_frame_ms_);
+  for (const auto& [name, ms] : phases_) std::fprintf(f, "%s_ms %.3f\n", name.c_str(), ms);
+  std::fprintf(f, "frames %zu\nmedian_frame_ms %.3f\n", frame_ms_.size(), *middle);
   std::fclose(f);
 }
 

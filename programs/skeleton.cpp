@@ -13,10 +13,13 @@ int run(const Program& program) {
 
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW(program.title, 800, 600, 32, FULLSCREEN);  // a failure has ended the program
+  report.phase_ends("window");
   OPENGL_INIT(1000, 0, 0, 0, 0);
   SETGLREFRACTIVE();
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
+  report.phase_ends("gl_setup");
   program.create_list();
+  report.phase_ends("create_list");
 
   // Never waits: one window message per frame, frames as fast as the
   // buffers swap, until the window procedure clears ACTIVE; the frame in
@@ -26,6 +29,7 @@ int run(const Program& program) {
     glClear(GL_COLOR_BUFFER_BIT);
     SETGLMSG();
     program.draw();
+    report.frame_drawn();
     SwapBuffers(DCWINDOW);
     report.frame_ends(report.tracing() && program.state ? program.state() : std::string());
   } while (ACTIVE);

@@ -14,7 +14,10 @@
 #     interleaved, medians;
 #   - peak resident memory over FRAMES frames (2000) of each program beside
 #     the bare program showing as many frames;
-#   - the loaders' rows from bench/loader_ratios.sh, when it is there.
+#   - the loaders' rows from bench/loader_ratios.sh, when it is there;
+# then, for each platform, a table of the start-up phases of the same runs
+# (VELMORA_TIMING): before main, opening the window, the GL set-up, building
+# the lists, drawing and presenting the first frame; medians.
 # X11 runs use an Xvfb of their own (1024x768x24, -noreset) with the swap
 # interval off. Installs libftgl-dev and libstb-dev when missing.
 #   scripts/bench.sh [startup]  RUNS=11 FRAMES=2000 BUILD_DIR=build-bench
@@ -80,26 +83,73 @@ done
 fi
 
 # --- Start to first frame --------------------------------------------------------
-# One run of a program: "<first frame ms> <exit ms> <peak kB> <first frame thread CPU ms>".
+# One run of a program: "<first frame ms> <exit ms> <peak kB> <first frame thread CPU ms>";
+# its start-up phases go to the file $timing (VELMORA_TIMING) when that is set.
+timing=
 run_program() {  # platform program frames
   (cd "$root/$build/programs" &&
    env VELMORA_PLATFORM="$1" VELMORA_FRAMES="$3" VELMORA_SWAP_INTERVAL=0 \
-     DISPLAY="${display:-}" "$measure" "./$2")
+     ${timing:+VELMORA_TIMING="$timing"} DISPLAY="${display:-}" "$measure" "./$2")
 }
 run_bare() {  # platform frames
-  if [ "$1" = headless ]; then "$measure" "$bare_egl" "$2"; else DISPLAY="$display" "$measure" "$bare_glx" "$2"; fi
+  if [ "$1" = headless ]; then
+    env ${timing:+VELMORA_TIMING="$timing"} "$measure" "$bare_egl" "$2"
+  else
+    env ${timing:+VELMORA_TIMING="$timing"} DISPLAY="$display" "$measure" "$bare_glx" "$2"
+  fi
+}
+
+# Passes the runner's line on and adds the run's phases to the file $1, from
+# its timing report: the time before main (the runner's start to first frame
+# less the program's own), then each phase; "-" for one the program has not.
+phases=(window gl_setup create_list first_draw first_present)
+phase_line() {  # phases-file
+  local line
+  read -r line
+  printf '%s\n' "$line"
+  awk -v runner="${line%% *}" -v names="${phases[*]}" '
+    { v[$1] = $2 }
+    END {
+      printf "%.3f", runner - v["first_frame_ms"]
+      n = split(names, k, " ")
+      for (i = 1; i <= n; ++i) printf " %s", ((k[i] "_ms") in v) ? v[k[i] "_ms"] : "-"
+      print ""
+    }' "$timing" >>"$1"
+  rm -f "$timing"
+}
+
+# A table of the start-up phases on a platform, medians over the runs.
+phase_table() {  # platform floor-name
+  local platform=$1 floor_name=$2 names=(before_main "${phases[@]}") i column values
+  {
+    printf '\nStart-up phases, %s (ms, medians of %s runs):\n\n' "$platform" "$runs"
+    printf '| phase | %s |' "$floor_name"
+    printf ' %s |' "${programs[@]}"
+    printf '\n|---|---|'
+    printf -- '---|%.0s' "${programs[@]}"
+    printf '\n'
+    for i in "${!names[@]}"; do
+      printf '| %s |' "${names[$i]}"
+      for column in bare "${programs[@]}"; do
+        values=$(awk -v c=$((i + 1)) '$c != "-" { print $c }' "$work/$platform.$column.phases")
+        if [ -n "$values" ]; then printf ' %s |' "$(median <<<"$values")"; else printf ' – |'; fi
+      done
+      printf '\n'
+    done
+  } >>"$work/phases"
 }
 
 startup_rows() {  # platform floor-name limit
-  local platform=$1 floor_name=$2 limit=$3
+  local platform=$1 floor_name=$2 limit=$3 timing="$work/timing"
   # A run that never marked a frame ("-") stops the table rather than skew it.
   check() { awk '$1 == "-" { print "no first frame was marked" > "/dev/stderr"; exit 1 } { print }'; }
   for _ in $(seq "$runs"); do
-    run_bare "$platform" 1 | check >>"$work/$platform.bare"
+    run_bare "$platform" 1 | check | phase_line "$work/$platform.bare.phases" >>"$work/$platform.bare"
     for p in "${programs[@]}"; do
-      run_program "$platform" "$p" 1 | check >>"$work/$platform.$p"
+      run_program "$platform" "$p" 1 | check | phase_line "$work/$platform.$p.phases" >>"$work/$platform.$p"
     done
   done
+  phase_table "$platform" "$floor_name"
   local floor floor_exit ours ours_exit
   floor=$(awk '{ print $1 }' "$work/$platform.bare" | median)
   floor_exit=$(awk '{ print $2 }' "$work/$platform.bare" | median)
@@ -159,3 +209,4 @@ fi
 echo "| goal | ours | floor | ratio | limit |"
 echo "|---|---|---|---|---|"
 cat "$work/table"
+cat "$work/phases"

@@ -6,7 +6,8 @@
 // tears everything down. Frames in flight are bounded the way a real swap
 // bounds them: each frame waits for the one before it (glFinish every other
 // frame would be the cruder way). The first frame presented is marked for a
-// watching runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it.
+// watching runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it,
+// and with VELMORA_TIMING its start-up phases are written as the programs write theirs.
 //   bare_egl [FRAMES]   (1 by default)
 #define EGL_NO_X11
 #include <EGL/egl.h>
@@ -14,6 +15,7 @@
 #include <GL/gl.h>
 
 #include "bare_frame.h"
+#include "bare_timing.h"
 #include "first_frame_mark.h"
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  BareTiming timing;
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -60,9 +63,11 @@ int main(int argc, char** argv) {
       reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
 
   glViewport(0, 0, 1024, 768);
+  timing.phase_ends("window");
   EGLSyncKHR previous = EGL_NO_SYNC_KHR;
   for (long frame = 0; frame < frames; ++frame) {
     draw_bare_frame();
+    timing.phase_ends("first_draw");
     EGLSyncKHR done = create_sync ? create_sync(dpy, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     if (previous != EGL_NO_SYNC_KHR) {
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
     previous = done;
     if (done == EGL_NO_SYNC_KHR) glFinish();
     vlmr::mark_first_frame();
+    timing.phase_ends("first_present");
   }
   std::vector<unsigned char> pixels(1024 * 768 * 4);
   glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -4,13 +4,15 @@
 // window and waits until it is shown, makes a context current, then per frame
 // clears, draws one triangle and swaps; it reads the last frame back and
 // tears everything down. The first frame swapped is marked for a watching
-// runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it.
+// runner (VELMORA_FIRST_FRAME_FD), as the library's SwapBuffers marks it, and
+// with VELMORA_TIMING its start-up phases are written as the programs write theirs.
 //   bare_glx [FRAMES]   (1 by default; the display comes from DISPLAY)
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include "bare_frame.h"
+#include "bare_timing.h"
 #include "first_frame_mark.h"
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  BareTiming timing;
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {
@@ -57,10 +60,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   glViewport(0, 0, 800, 600);
+  timing.phase_ends("window");
   for (long frame = 0; frame < frames; ++frame) {
     draw_bare_frame();
+    timing.phase_ends("first_draw");
     glXSwapBuffers(dpy, window);
     vlmr::mark_first_frame();
+    timing.phase_ends("first_present");
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);

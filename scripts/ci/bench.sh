@@ -14,7 +14,13 @@ for part in "INITTEXT flat" "INITTEXT depth 0.2" "start to first frame, headless
             "peak memory over 60 frames, x11" "BITMAPTOREGION" "LoadImageA"; do
   grep -qF "| $part" <<<"$table" || { echo "bench: the table has no \"$part\" row" >&2; exit 1; }
 done
-# Every row has both figures: a measurement that failed leaves a cell empty.
-awk -F'|' 'NR > 2 && ($3 ~ /^ *$/ || $4 ~ /^ *$/) { print "bench: a row without figures: " $0; bad = 1 }
+for platform in headless x11; do
+  grep -qF "Start-up phases, $platform" <<<"$table" ||
+    { echo "bench: no start-up phases for $platform" >&2; exit 1; }
+done
+# Every row has all its figures: a measurement that failed leaves a cell empty.
+awk -F'|' '/^\|/ && !/^\|---/ {
+             for (i = 2; i < NF; ++i) if ($i ~ /^ *$/) { print "bench: a row without figures: " $0; bad = 1; break }
+           }
            END { exit bad }' <<<"$table"
 echo "bench: every part of the table measured"
