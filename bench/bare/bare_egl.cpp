@@ -15,15 +15,16 @@
 #include <GL/gl.h>
 
 #include "bare_frame.h"
-#include "bare_timing.h"
 #include "first_frame_mark.h"
+#include "frame_report.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-  BareTiming timing;
+  skeleton::FrameReport report;
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -63,11 +64,12 @@ int main(int argc, char** argv) {
       reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
 
   glViewport(0, 0, 1024, 768);
-  timing.phase_ends("window");
+  report.phase_ends("window");
   EGLSyncKHR previous = EGL_NO_SYNC_KHR;
   for (long frame = 0; frame < frames; ++frame) {
+    report.frame_begins();
     draw_bare_frame();
-    timing.phase_ends("first_draw");
+    report.frame_drawn();
     EGLSyncKHR done = create_sync ? create_sync(dpy, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     if (previous != EGL_NO_SYNC_KHR) {
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     previous = done;
     if (done == EGL_NO_SYNC_KHR) glFinish();
     vlmr::mark_first_frame();
-    timing.phase_ends("first_present");
+    report.frame_ends(std::string());
   }
   std::vector<unsigned char> pixels(1024 * 768 * 4);
   glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -12,15 +12,16 @@
 #include <X11/Xlib.h>
 
 #include "bare_frame.h"
-#include "bare_timing.h"
 #include "first_frame_mark.h"
+#include "frame_report.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-  BareTiming timing;
+  skeleton::FrameReport report;
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {
@@ -60,13 +61,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   glViewport(0, 0, 800, 600);
-  timing.phase_ends("window");
+  report.phase_ends("window");
   for (long frame = 0; frame < frames; ++frame) {
+    report.frame_begins();
     draw_bare_frame();
-    timing.phase_ends("first_draw");
+    report.frame_drawn();
     glXSwapBuffers(dpy, window);
     vlmr::mark_first_frame();
-    timing.phase_ends("first_present");
+    report.frame_ends(std::string());
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);
