@@ -1,6 +1,9 @@
 // Internal interface of the platform core: the handle table, the window
-// records, the message queue entry points used by the backends, and the
-// backend interface itself. Never included by the library or by programs.
+// records, the message queue entry points used by the backends, the backend
+// interface itself, and the present hooks a layer above installs. Never
+// included by the library or by programs. The core's services live in rooms
+// named after the Win32 system library that holds them: user32/, comctl32/,
+// gdi32/, opengl32/, kernel32/ (each room's main header says what it holds).
 #pragma once
 
 #include "pixel_buffer.h"
@@ -226,17 +229,23 @@ Backend* backend();
 std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_x11_backend();
 
-// ------------------------------------------------- driving without a person
-// Reads VELMORA_SCRIPT, VELMORA_FRAMES and VELMORA_SCREENSHOT once. Called by
-// SwapBuffers before the backend presents (the back buffer still holds the
-// frame, the window's context current) and after it.
-void driver_before_present(Window& w);
-void driver_after_present(Window& w);
-// Called by DestroyWindow for a window with a pixel format, while its context
-// may still be current: writes VELMORA_SCREENSHOT from the last frame.
-void driver_window_closing(Window& w);
-// Reads the current GL draw buffer of w's client area as top-row-first RGBA
-// (w's context must be current).
-std::vector<uint8_t> read_gl_pixels(Window& w, int& width, int& height);
+// ------------------------------------------------- hooks for a layer above
+// A layer above the core (the driver of VELMORA_SCRIPT and its kin) installs
+// itself here, from a static constructor, to see every frame and every GL
+// window's end; the core calls whatever is installed and knows nothing more
+// of it. Each hook may be left null.
+struct PresentHooks {
+  // SwapBuffers is about to present frame `frame` of window: the back buffer
+  // still holds it, and the window's context is current.
+  void (*before_present)(HWND window, long frame) = nullptr;
+  // The frame has been presented (presented: the backend's present succeeded);
+  // window still exists.
+  void (*after_present)(HWND window, long frame, bool presented) = nullptr;
+  // DestroyWindow of a window with a pixel format, while its context may
+  // still be current.
+  void (*window_closing)(HWND window) = nullptr;
+};
+void install_present_hooks(const PresentHooks& hooks);
+const PresentHooks& present_hooks();
 
 }  // namespace vlmr

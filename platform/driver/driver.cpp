@@ -3,6 +3,7 @@
 // keeps the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
+#include "keyboard.h"
 #include "script.h"
 
 #include <charconv>

@@ -1,3 +1,10 @@
+// Room driver: everything that drives or watches a program rather than
+// serving it (not Win32): the script reader (script.*), this driver, reading
+// frames back (read_gl_pixels.cpp, window_pixels.cpp), PNG writers, the
+// per-frame checks (frame_checks.*) and the first-frame mark the benchmark
+// times. Linux: core_hooks.cpp installs it into the core's present hooks;
+// Windows: win32_*.cpp redirect the executable's SwapBuffers import to it.
+//
 // Driving a program without a person: the script of input (VELMORA_SCRIPT),
 // the frame limit (VELMORA_FRAMES) and the screenshot of the last frame
 // (VELMORA_SCREENSHOT). One driver serves every build; it is written over

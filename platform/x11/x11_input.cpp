@@ -2,7 +2,7 @@
 // as Win32 input messages; window manager requests, size changes, minimising,
 // exposure and focus as the core's native notifications.
 #include "x11_internal.h"
-#include "script.h"
+#include "keyboard.h"
 
 #include <X11/keysym.h>
 

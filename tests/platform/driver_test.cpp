@@ -4,6 +4,7 @@
 #include "driven_run.h"
 #include "gl_window.h"
 #include "png_read.h"
+#include "keyboard.h"
 #include "script.h"
 
 #include <gtest/gtest.h>

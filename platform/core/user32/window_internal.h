@@ -1,3 +1,8 @@
+// Room user32: windows and their tree (windows.cpp), window classes
+// (window_classes.cpp), the message queue with WM_PAINT and WM_TIMER
+// (message_queue.cpp), keyboard messages (keyboard.h), the virtual pointer,
+// and the system colours controls paint with (control_colours.h).
+//
 // Pieces shared by the core's window, queue and GDI files.
 #pragma once
 

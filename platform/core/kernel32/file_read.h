@@ -1,3 +1,6 @@
+// Room kernel32: global memory (global_memory.cpp) and reading the files the
+// platform loads by name (this reader).
+//
 // Reading files that the platform loads by name (bitmaps, cursors): regular
 // files only, read at known offsets, never more than the caller asks for.
 #pragma once

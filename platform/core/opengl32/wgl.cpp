@@ -1,6 +1,5 @@
 // Pixel formats, rendering contexts and buffer swapping on a window's DC.
 #include "core.h"
-#include "first_frame_mark.h"
 #include "window_internal.h"
 
 namespace vlmr {
@@ -106,12 +105,12 @@ BOOL SwapBuffers(HDC dc) {
   Backend* b = backend();
   if (!w || !b || !w->pixel_format || w->destroying) return FALSE;
   HWND h = w->hwnd();
-  ++g_frames;
-  driver_before_present(*w);
+  const long frame = ++g_frames;
+  const PresentHooks& hooks = present_hooks();
+  if (hooks.before_present) hooks.before_present(h, frame);
   if (!(w = find_window(h))) return FALSE;
   BOOL ok = b->swap_buffers(*w) ? TRUE : FALSE;
-  if ((w = find_window(h))) driver_after_present(*w);
-  if (ok) mark_first_frame();
+  if (find_window(h) && hooks.after_present) hooks.after_present(h, frame, ok != FALSE);
   return ok;
 }
 

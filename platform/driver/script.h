@@ -1,5 +1,5 @@
 // The driving script (VELMORA_SCRIPT): its lines, how they are read, and the
-// key names and key messages they turn into. Internal to the platform layer;
+// key names they name (keyboard.h forms the key messages). Internal to the platform layer;
 // the driver (driver.cpp) plays the actions, the tests call the parser.
 #pragma once
 
@@ -68,18 +68,5 @@ std::optional<std::vector<ScriptAction>> read_script_file(const std::string& pat
 // PageDown, or a decimal code of two or more digits (1..254, e.g. "08" for
 // Backspace). -1 for anything else.
 int key_code(std::string_view name);
-
-// The message a key press or release posts, as Win32 forms it: WM_KEYDOWN /
-// WM_KEYUP, or WM_SYSKEYDOWN / WM_SYSKEYUP for Alt and for keys pressed while
-// Alt is held. lParam: repeat count 1, the keyboard scan code (bits 16-23),
-// the extended-key bit 24, the Alt context bit 29, the previous-state bit 30
-// (set when the key was already down) and the transition bit 31 (release).
-struct KeyMessage {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-// alt_held: Alt is down, not counting vk itself.
-KeyMessage key_message(int vk, bool down, bool was_down, bool alt_held);
 
 }  // namespace vlmr

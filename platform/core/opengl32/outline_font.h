@@ -1,3 +1,8 @@
+// Room opengl32: WGL contexts, pixel formats and SwapBuffers (wgl.cpp), swap
+// pacing (swap_pacing.*), wglUseFontOutlinesA (use_font_outlines.cpp) and the
+// outline glyphs it builds: the face (font_face.*), its outlines
+// (glyph_outline.*), tessellated (glyph_tessellate.*) into display lists here.
+//
 // Display lists of 3D glyph outlines for a font, one list per character.
 #pragma once
 

@@ -225,7 +225,7 @@ BOOL DestroyWindow(HWND window) {
   Window* w = find_window(window);
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
-  if (w->pixel_format) driver_window_closing(*w);
+  if (w->pixel_format && present_hooks().window_closing) present_hooks().window_closing(w->hwnd());
   forget_capture(window);
   if (w->visible) {
     // A visible window is hidden first, as SetWindowPos would hide it.

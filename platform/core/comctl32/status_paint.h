@@ -1,3 +1,6 @@
+// Room comctl32: the common controls, here the status bar (status_window.cpp
+// creates and lays it out, status_paint.cpp paints it).
+//
 // Painting the status window into its own surface, as GDI would: what the
 // backends show and screenshots lay over the parent's frame.
 #pragma once

@@ -1,3 +1,8 @@
+// Room gdi32: device contexts and painting (device_contexts.cpp), bitmaps
+// and DIB sections (bitmaps.cpp), regions on pixman (regions.cpp), palettes,
+// the object table's GDI side (objects.cpp), logical fonts (fonts.cpp), and
+// BMP files (this decoder).
+//
 // Decoder for Windows/OS2 .bmp files, used by the platform layer to load
 // bitmaps from disk (LoadImage, CreateDIBSection from files).
 #pragma once

@@ -7,9 +7,7 @@
 
 namespace vlmr {
 
-struct Window;
-
-// w: the window just presented (its context current); frame: its number.
-void frame_checks(Window& w, long frame);
+// frame: the number of the frame just presented (its window's context current).
+void frame_checks(long frame);
 
 }  // namespace vlmr

@@ -100,7 +100,7 @@ Settings read_settings() {
 
 }  // namespace
 
-void frame_checks(Window&, long frame) {
+void frame_checks(long frame) {
   static const Settings settings = read_settings();
   if (settings.gl_check) check_gl(frame);
   if (settings.memory_log && frame % 1000 == 0) {

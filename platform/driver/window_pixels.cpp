@@ -1,6 +1,8 @@
-// Reading a window's pixels back: the GL frame for a window with a rendering
-// context, the GDI surface for any other window.
+// Reading a window's pixels back (VlmrReadWindowPixels, for tests and tools):
+// the GL frame for a window with a rendering context, the GDI surface for any
+// other window.
 #include "core.h"
+#include "driver.h"
 #include "window_internal.h"
 
 using namespace vlmr;
@@ -11,7 +13,7 @@ BOOL VlmrReadWindowPixels(HWND window, DWORD* out, int width, int height) {
   RECT c = w->client_rect();
   if (w->pixel_format) {
     int gw = 0, gh = 0;
-    std::vector<uint8_t> rgba = read_gl_pixels(*w, gw, gh);
+    std::vector<uint8_t> rgba = drive::read_gl_pixels(window, gw, gh);
     if (rgba.empty()) return FALSE;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
