@@ -42,7 +42,10 @@ for kind in static shared; do
   # shellcheck disable=SC2046  # pkg-config prints several words on purpose
   g++ -std=c++17 -o "$work/pc-$kind" "$consumer/main.cpp" \
     $(pkg-config --cflags velmora) $(pkg-config --libs $static velmora)
-  LD_LIBRARY_PATH=$(pkg-config --variable=libdir velmora) "$work/pc-$kind"
+  # The driver came along too: the program leaves its screenshot.
+  LD_LIBRARY_PATH=$(pkg-config --variable=libdir velmora) VELMORA_SCREENSHOT="$work/pc-$kind.png" \
+    "$work/pc-$kind"
+  [ -s "$work/pc-$kind.png" ] || { echo "consumers: the $kind pkg-config program has no driver (no screenshot)" >&2; exit 1; }
   unset PKG_CONFIG_PATH
 done
 
