@@ -99,12 +99,12 @@ int main() {
     glLoadIdentity();
     draw_overlay();
     // A fixed start 10 units away, then the mouse camera: -DEPTH along the
-    // mode's axis and the turns by XROT and YROT. The speed (2) becomes
+    // mode's axis and the turns by XROT and YROT. The speed (1) becomes
     // MSPEED, the drag sensitivity; until the first call the mouse does not
     // move the camera.
     glTranslatef(0, 0, -10);
     glRotatef(20, 1, 0, 0);
-    SETGLMOUSEMOVE(kModes[g_mode].value, 2);
+    SETGLMOUSEMOVE(kModes[g_mode].value, 1);
     draw_scene();
     SwapBuffers(DCWINDOW);
   } while (ACTIVE);

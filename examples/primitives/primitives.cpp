@@ -64,22 +64,30 @@ const Item kItems[] = {
     {"LINEFREE", -1.4f, 1.4f, 0.4f, 0.8f, 1, true, quad_of_linefree},
     {"CUBO", 1.4f, 1.4f, 0.9f, 0.5f, 0.3f, true, [] { CUBO(0, 0, 0, 0.8f, 0.8f, 0.8f); }},
     {"DISCO", 4.2f, 1.4f, 0.3f, 0.9f, 0.4f, true, [] { DISCO(0, 0, 0, 32, 1); }},
-    {"SUPPORTOASSE", -2.8f, -1.6f, 0.8f, 0.8f, 0.9f, true,
+    {"SUPPORTOASSE", -3.3f, -1.6f, 0.8f, 0.8f, 0.9f, true,
      [] { SUPPORTOASSE(0, 0, 0, 32, 0.5f, 1.15f, 0.6f); }},
     {"DRAWGLVOLUMEOBJ", 0, -1.6f, 1, 1, 1, false,
      [] { DRAWGLVOLUMEOBJ(2, -0.8f, -0.8f, -0.8f, 0.8f, 0.8f, 0.8f); }},
-    {"FINDNORMAL", 2.8f, -1.6f, 0.9f, 0.4f, 0.8f, true, triangle_with_normal},
+    {"FINDNORMAL", 3.3f, -1.6f, 0.9f, 0.4f, 0.8f, true, triangle_with_normal},
 };
+
+// The width of a label at size 1.5 (a quarter unit per em), in units: the
+// sum of its glyphs' advances, from the font's metrics in GMF.
+float label_width(const char* text) {
+  float ems = 0;
+  for (const char* c = text; *c; ++c) ems += GMF[static_cast<unsigned char>(*c)].gmfCellIncX;
+  return ems * 0.25f;
+}
 
 void draw_item(const Item& item, float sway) {
   glPushMatrix();
   glTranslatef(item.x, item.y, 0);
-  // The name under the shape, flat and unlit: PUTGLTEXT puts its origin at
-  // (X / 200, Y / 200) in the current frame.
+  // The name centred under the shape, flat and unlit: PUTGLTEXT puts its
+  // origin at (X / 200, Y / 200) in the current frame.
   glDisable(GL_LIGHTING);
   glColor3f(0.85f, 0.85f, 0.85f);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  PUTGLTEXT(-230, -250, 0.5f, item.label);
+  PUTGLTEXT(-100 * label_width(item.label), -290, 1.5f, item.label);
   glPolygonMode(GL_FRONT_AND_BACK, g_wire ? GL_LINE : GL_FILL);
   glRotatef(20, 1, 0, 0);
   glRotatef(sway, 0, 1, 0);

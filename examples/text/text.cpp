@@ -7,6 +7,7 @@
 // quits.
 #include "Velmora.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace Velmora;
@@ -47,8 +48,9 @@ void draw_overlay() {
   float y = 240;
   for (const auto& row : rows) {
     glColor3f(row.r, row.g, row.b);
-    const std::string line = "PUTGLTEXT size " + std::to_string(row.size).substr(0, 4);
-    PUTGLTEXT(-390, y, row.size, line.c_str());
+    char line[32];
+    std::snprintf(line, sizeof line, "PUTGLTEXT size %.1f", row.size);
+    PUTGLTEXT(-390, y, row.size, line);
     y -= 40 * (row.size + 1);
   }
   glColor3f(0.85f, 0.85f, 0.85f);

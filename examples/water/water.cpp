@@ -116,17 +116,19 @@ int main() {
     }
     glLoadIdentity();
     draw_overlay();
-    glTranslatef(0, 0, -6);
+    glTranslatef(0, 0.2f, -7.5f);
     glRotatef(40, 1, 0, 0);
     SETGLMOUSEMOVE(0, 2);
 
     // One step of surface 0: 48 by 48 cells, centred at the origin, one node
     // 3 cells in from the edges disturbed each frame, damped by the
     // viscosity; opaque; the sky's or its own picture.
-    glColor3f(1, 1, 1);
+    TEXTUREON();  // CREATEWATER binds the picture; texturing must be on
+    glDisable(GL_LIGHTING);  // the reflection alone, at full strength
     EFFECTREALWATER();
     CREATEWATER(kGrid, 0, 0, 0, 3, 3, 5, g_calm ? 0.9f : 0.985f, false, g_sky, 0);
     EFFECTREALWATEROFF();
+    glEnable(GL_LIGHTING);
     TEXTUREOFF();
     DRAWGLVOLUMEOBJ(2, -2.5f, -0.3f, -2.5f, 2.5f, 0.1f, 2.5f);  // the pool's edge
     SwapBuffers(DCWINDOW);

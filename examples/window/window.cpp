@@ -15,7 +15,7 @@ namespace {
 constexpr float kColours[][3] = {{0.9f, 0.3f, 0.2f}, {0.2f, 0.8f, 0.3f}, {0.3f, 0.5f, 1.0f}};
 constexpr const char* kColourNames[] = {"red", "green", "blue"};
 
-float g_square_x = -1, g_square_y = 0;  // the square's centre, in overlay units
+float g_square_x = -1, g_square_y = -0.6f;  // the square's centre, in overlay units
 int g_colour = 0;
 bool g_space_was_down = false;  // Space in the previous frame: one change per press
 bool g_marked = false;
@@ -92,7 +92,8 @@ void draw_frame() {
   PUTGLTEXT(-390, 180, -0.05f, mouse.c_str());
   PUTGLTEXT(-390, 145, -0.05f,
             ("Colour: " + std::string(kColourNames[g_colour]) + "   right clicks: " +
-             std::to_string(g_menu_calls) + "   frame rate: " + FPSCOUNTSTR).c_str());
+             std::to_string(g_menu_calls) + "   frame rate: " +
+             (FPSCOUNTSTR.empty() ? std::string("after a second") : FPSCOUNTSTR)).c_str());
   glEnable(GL_LIGHTING);
 }
 
