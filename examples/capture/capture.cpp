@@ -7,10 +7,10 @@
 // Keys: E switches edit mode (capture and transform) off and on, H hides
 // the flag (GLVERT3FREMOVE: nothing reaches OpenGL, capture goes on),
 // T tilts every slot, Space stops or restarts the wave, Escape quits.
-#include "Velmora.h"
-
 #include <cmath>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -69,9 +69,9 @@ void replay_capture() {
   glColor3f(0.4f, 1, 0.6f);
   glBegin(GL_POINTS);
   for (int k = 1; k <= GLBASEVERTEX3F.GLVERT3FCOUNT; ++k) {
-    const TGLVECTOR centred = GLVECTOR(GLBASEVERTEX3F.GLVERT3F[k].X - kCols * kCell / 2,
-                                       GLBASEVERTEX3F.GLVERT3F[k].Y - kRows * kCell / 2,
-                                       GLBASEVERTEX3F.GLVERT3F[k].Z);
+    const TGLVECTOR centred =
+        GLVECTOR(GLBASEVERTEX3F.GLVERT3F[k].X - kCols * kCell / 2,
+                 GLBASEVERTEX3F.GLVERT3F[k].Y - kRows * kCell / 2, GLBASEVERTEX3F.GLVERT3F[k].Z);
     const TGLVECTOR p = MATRIXVECROT(centred, turn);
     glVertex3f(p.X, p.Y, p.Z);
   }

@@ -6,11 +6,11 @@
 // Keys: Space stops or restarts the probe, W A S D Q E nudge its loop up,
 // left, down, right, nearer and farther, V hides or shows the wire frames;
 // a left drag turns the view. Escape quits.
-#include "VLMR_Collision.h"
-#include "Velmora.h"
-
 #include <cmath>
 #include <string>
+
+#include "VLMR_Collision.h"
+#include "Velmora.h"
 
 using namespace Velmora;
 using namespace VLMR_Collision;

@@ -4,10 +4,10 @@
 // Keys: Space stops or restarts the light, 1 2 3 give it a white, warm or
 // cool colour, G switches the glow (SETGLSPRITE) on and off, F switches
 // between flat and smooth shading, Escape quits.
-#include "Velmora.h"
-
 #include <cmath>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 

@@ -5,10 +5,10 @@
 // Keys: 0 1 2 3 choose the mode, R resets the camera, hold F for free look
 // (the mouse turns the view without a button; releasing any key ends it),
 // Escape quits. The overlay shows the mode and the camera values.
-#include "Velmora.h"
-
 #include <cstdio>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -102,7 +102,7 @@ int main() {
     // mode's axis and the turns by XROT and YROT. The speed (1) becomes
     // MSPEED, the drag sensitivity; until the first call the mouse does not
     // move the camera.
-    glTranslatef(0, 0, -10);
+    glTranslatef(0, -0.8f, -10);
     glRotatef(20, 1, 0, 0);
     SETGLMOUSEMOVE(kModes[g_mode].value, 1);
     draw_scene();

@@ -4,9 +4,9 @@
 //
 // Keys: Space stops or restarts the swaying, W shows the solid ones as wire
 // frames (polygon mode lines) or filled again, Escape quits.
-#include "Velmora.h"
-
 #include <cmath>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -54,9 +54,9 @@ void triangle_with_normal() {
 
 struct Item {
   const char* label;
-  float x, y;           // where it stands
-  float r, g, b;        // its colour
-  bool lit;             // lines stay unlit
+  float x, y;     // where it stands
+  float r, g, b;  // its colour
+  bool lit;       // lines stay unlit
   void (*draw)();
 };
 const Item kItems[] = {

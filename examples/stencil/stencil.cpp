@@ -4,10 +4,10 @@
 //
 // Keys: W A S D move the mask, M changes its shape (disc or star), a left
 // drag moves it to the mouse; Escape quits.
-#include "Velmora.h"
-
 #include <cmath>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 

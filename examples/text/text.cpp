@@ -5,10 +5,10 @@
 // Keys: Space stops or restarts the turning, C changes the word's colour,
 // L switches its lighting off and on (text is lit like any shape), Escape
 // quits.
-#include "Velmora.h"
-
 #include <cstdio>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 

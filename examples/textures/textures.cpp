@@ -6,13 +6,13 @@
 // Keys: T switches texturing of the left box off and on, N reloads both
 // pictures with the nearest-texel filter or back with the linear one,
 // Escape quits.
-#include "Velmora.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -107,13 +107,14 @@ void draw_overlay() {
   glColor3f(0.85f, 0.85f, 0.85f);
   PUTGLTEXT(-390, 250, -0.05f, "T: texturing on/off (left box)   N: nearest/linear filter");
   const std::string depths = "checker.bmp " + std::to_string(g_checker_bits) +
-                             " bits, plain texture     bricks.bmp " +
-                             std::to_string(g_brick_bits) + " bits, in a display list";
+                             " bits, plain texture     bricks.bmp " + std::to_string(g_brick_bits) +
+                             " bits, in a display list";
   PUTGLTEXT(-390, -240, -0.05f, depths.c_str());
   glColor3f(1, 0.9f, 0.4f);
   PUTGLTEXT(-390, -275, -0.05f,
             (std::string("Texturing ") + (g_texturing ? "on" : "off") + "   filter " +
-             (g_nearest ? "GL_NEAREST" : "GL_LINEAR")).c_str());
+             (g_nearest ? "GL_NEAREST" : "GL_LINEAR"))
+                .c_str());
   glEnable(GL_LIGHTING);
   OPENGL_INIT(100, 0, 0.1, 0.1, 0.15);
 }

@@ -7,14 +7,14 @@
 // surface's own picture, V between lively and calm water, Space drops a
 // stone in the middle; a left drag turns the view, a right drag zooms;
 // Escape quits.
-#include "Velmora.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -59,7 +59,7 @@ void paint_pictures() {
   });
   write_bmp(kPool, [](float u, float v, uint8_t* p) {  // green tiles
     const bool joint = std::fmod(u * 8, 1.0f) < 0.08f || std::fmod(v * 8, 1.0f) < 0.08f;
-    p[0] = joint ? 200 : 20, p[1] = joint ? 220 : 140, p[2] = joint ? 200 : 100;
+    p[0] = joint ? 200 : 30, p[1] = joint ? 220 : 210, p[2] = joint ? 200 : 60;
   });
 }
 
@@ -82,8 +82,8 @@ void draw_overlay() {
   PUTGLTEXT(-390, 250, -0.05f, "K: sky/pool picture   V: lively/calm   Space: a stone");
   PUTGLTEXT(-390, 215, -0.05f, "Left drag: turn   right drag: nearer/farther");
   glColor3f(1, 0.9f, 0.4f);
-  const std::string state = std::string("Reflecting the ") + (g_sky ? "sky" : "pool floor") +
-                            ", " + (g_calm ? "calm" : "lively") + " water";
+  const std::string state = std::string("Reflecting the ") + (g_sky ? "sky" : "pool floor") + ", " +
+                            (g_calm ? "calm" : "lively") + " water";
   PUTGLTEXT(-390, -275, -0.05f, state.c_str());
   glEnable(GL_LIGHTING);
   OPENGL_INIT(100, 0, 0, 0, 0);
@@ -123,7 +123,7 @@ int main() {
     // One step of surface 0: 48 by 48 cells, centred at the origin, one node
     // 3 cells in from the edges disturbed each frame, damped by the
     // viscosity; opaque; the sky's or its own picture.
-    TEXTUREON();  // CREATEWATER binds the picture; texturing must be on
+    TEXTUREON();             // CREATEWATER binds the picture; texturing must be on
     glDisable(GL_LIGHTING);  // the reflection alone, at full strength
     EFFECTREALWATER();
     CREATEWATER(kGrid, 0, 0, 0, 3, 3, 5, g_calm ? 0.9f : 0.985f, false, g_sky, 0);

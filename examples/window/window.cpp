@@ -4,9 +4,9 @@
 // Keys: W A S D move the square, Space changes its colour, a left click
 // drops a marker where it lands, a right click calls the context-menu hook,
 // Escape quits. The overlay lists the keys held and the mouse's state.
-#include "Velmora.h"
-
 #include <string>
+
+#include "Velmora.h"
 
 using namespace Velmora;
 
@@ -66,7 +66,9 @@ std::string keys_held() {
   for (int vk = 1; vk <= 254; ++vk) {
     if (SETKEY[vk] == 0) continue;
     const bool printable = (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z');
-    held += vk == ' ' ? std::string("Space") : printable ? std::string(1, char(vk)) : std::to_string(vk);
+    held += vk == ' '   ? std::string("Space")
+            : printable ? std::string(1, char(vk))
+                        : std::to_string(vk);
     held += ' ';
   }
   return held.empty() ? "none" : held;
@@ -91,9 +93,10 @@ void draw_frame() {
                             (RIGHTMOUSEDOWN ? "  right down" : "");
   PUTGLTEXT(-390, 180, -0.05f, mouse.c_str());
   PUTGLTEXT(-390, 145, -0.05f,
-            ("Colour: " + std::string(kColourNames[g_colour]) + "   right clicks: " +
-             std::to_string(g_menu_calls) + "   frame rate: " +
-             (FPSCOUNTSTR.empty() ? std::string("after a second") : FPSCOUNTSTR)).c_str());
+            ("Colour: " + std::string(kColourNames[g_colour]) +
+             "   right clicks: " + std::to_string(g_menu_calls) + "   frame rate: " +
+             (FPSCOUNTSTR.empty() ? std::string("after a second") : FPSCOUNTSTR))
+                .c_str());
   glEnable(GL_LIGHTING);
 }
 
