@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "Velmora.h"
 
@@ -34,22 +33,16 @@ void write_bmp(const std::string& path, uint32_t side, uint16_t bits, Colour rgb
   put(22, side);       // height: positive, rows stored bottom-up
   header[26] = 1;      // planes
   header[28] = static_cast<uint8_t>(bits);
-  std::vector<uint8_t> pixels;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(header), sizeof header);
   for (uint32_t y = 0; y < side; ++y) {
     for (uint32_t x = 0; x < side; ++x) {
       uint8_t px[4] = {0, 0, 0, 255};
       rgb(x, y, px);
-      pixels.insert(pixels.end(), px, px + bytes);
+      SWAPRGB(px, 1);  // the file keeps blue, green, red
+      out.write(reinterpret_cast<const char*>(px), bytes);
     }
   }
-  // The file keeps blue, green, red: SWAPRGB turns each 3-byte group round.
-  if (bits == 24) SWAPRGB(pixels.data(), static_cast<int32_t>(side * side));
-  if (bits == 32) {
-    for (size_t i = 0; i < pixels.size(); i += 4) std::swap(pixels[i], pixels[i + 2]);
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(header), sizeof header);
-  out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(image));
 }
 
 const std::string kFolder = std::filesystem::temp_directory_path().string();
@@ -100,6 +93,13 @@ bool pressed(char key) {
   return fresh;
 }
 
+// Places a box at X, tilted towards the viewer and turned by TURN degrees.
+void turned(float x, float turn) {
+  glTranslatef(x, 0, 0);
+  glRotatef(25, 1, 0, 0);
+  glRotatef(turn, 0, 1, 0);
+}
+
 void draw_overlay() {
   OPENGL_I2D(0, 0.1, 0.1, 0.15);
   glDisable(GL_LIGHTING);
@@ -146,22 +146,14 @@ int main() {
     glColor3f(1, 1, 1);
 
     glPushMatrix();  // left: the plain texture, bound by its name
-    glTranslatef(-1.6f, 0, 0);
-    glRotatef(25, 1, 0, 0);
-    glRotatef(turn, 0, 1, 0);
-    if (g_texturing) {
-      TEXTUREON();
-      glBindTexture(GL_TEXTURE_2D, g_checker);
-    } else {
-      TEXTUREOFF();
-    }
+    turned(-1.6f, turn);
+    g_texturing ? TEXTUREON() : TEXTUREOFF();
+    glBindTexture(GL_TEXTURE_2D, g_checker);
     CUBO(0, 0, 0, 1, 1, 1);
     glPopMatrix();
 
     glPushMatrix();  // right: the list brings its own texture
-    glTranslatef(1.6f, 0, 0);
-    glRotatef(25, 1, 0, 0);
-    glRotatef(-turn, 0, 1, 0);
+    turned(1.6f, -turn);
     TEXTUREON();
     glCallList(g_brick_list);
     glPopMatrix();
