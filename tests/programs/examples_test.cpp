@@ -1,7 +1,8 @@
 // The gallery's examples run headless end to end with the script beside each
 // (examples/<area>/test.script), from an empty folder of their own: each
-// makes the pictures it needs, ends with exit code 0 on Escape, and its
-// screenshots show its scene and the change each scripted key or click makes.
+// makes or finds the pictures it needs, ends with exit code 0 on Escape, and
+// its screenshots show its scene and the change each scripted key or click
+// makes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +112,11 @@ const Example kExamples[] = {
       {"capture.png", 550, 300, Hue::Green, 12},           // the replayed points
       {"capture_hidden.png", 250, 300, Hue::Dark},         // H: nothing reaches OpenGL ...
       {"capture_hidden.png", 550, 300, Hue::Green, 12}}},  // ... but capture goes on
+    {"buttons",
+     {{"buttons_start.png", 50, 36, Hue::Red},    // the colour button's red square
+      {"buttons_start.png", 397, 289, Hue::Red},  // the box, first colour
+      {"buttons.png", 397, 289, Hue::Green},      // the colour button's click
+      {"buttons.png", 397, 180, Hue::Dark}}},     // the shape button's: a flat slab
     {"collision",
      {{"collision_box.png", 600, 300, Hue::Red},    // the probe stopped in box 1
       {"collision_box.png", 397, 289, Hue::Green},  // outside the sphere
