@@ -62,17 +62,19 @@ void send_flag() {
 }
 
 // The captured vertices (GLVERT3F) drawn again as points, turned about y by
-// a matrix from MATRIXEULERRAD (angles in degrees) and MATRIXVECROT.
+// a matrix from MATRIXEULERRAD (angles in degrees, despite the name), then
+// tilted by one from MATRIXEULERDEG (in radians), through MATRIXVECROT.
 void replay_capture() {
   const TGLBASEMATRIX turn = MATRIXEULERRAD(GLVECTOR(0, g_spin, 0));
+  const TGLBASEMATRIX tilt = MATRIXEULERDEG(GLVECTOR(DEGTORAD(15), 0, 0));
+  const TGLVERTEX3F& store = GLBASEVERTEX3F;
   glPointSize(3);
   glColor3f(0.4f, 1, 0.6f);
   glBegin(GL_POINTS);
-  for (int k = 1; k <= GLBASEVERTEX3F.GLVERT3FCOUNT; ++k) {
-    const TGLVECTOR centred =
-        GLVECTOR(GLBASEVERTEX3F.GLVERT3F[k].X - kCols * kCell / 2,
-                 GLBASEVERTEX3F.GLVERT3F[k].Y - kRows * kCell / 2, GLBASEVERTEX3F.GLVERT3F[k].Z);
-    const TGLVECTOR p = MATRIXVECROT(centred, turn);
+  for (int k = 1; k <= store.GLVERT3FCOUNT; ++k) {
+    const TGLVECTOR& v = store.GLVERT3F[k];
+    const TGLVECTOR centred = GLVECTOR(v.X - kCols * kCell / 2, v.Y - kRows * kCell / 2, v.Z);
+    const TGLVECTOR p = MATRIXVECROT(MATRIXVECROT(centred, turn), tilt);
     glVertex3f(p.X, p.Y, p.Z);
   }
   glEnd();
@@ -125,7 +127,6 @@ int main() {
 
     glPushMatrix();
     glTranslatef(2, 0, -8);
-    glRotatef(15, 1, 0, 0);
     replay_capture();
     glPopMatrix();
 

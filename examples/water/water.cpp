@@ -123,6 +123,7 @@ int main() {
     // One step of surface 0: 48 by 48 cells, centred at the origin, one node
     // 3 cells in from the edges disturbed each frame, damped by the
     // viscosity; opaque; the sky's or its own picture.
+    SETGLHISMOOTH();         // smooth shading across the grid
     TEXTUREON();             // CREATEWATER binds the picture; texturing must be on
     glDisable(GL_LIGHTING);  // the reflection alone, at full strength
     EFFECTREALWATER();
