@@ -95,8 +95,8 @@ const Example kExamples[] = {
       {"primitives.png", 300, 200, Hue::Cyan},         // W again: filled
       {"primitives.png", 490, 210, Hue::Warm}}},       // the box
     {"text",
-     {{"text_start.png", 300, 330, Hue::Yellow},  // the turning word
-      {"text.png", 300, 330, Hue::Cyan}}},        // C: its next colour
+     {{"text_start.png", 300, 330, Hue::Yellow, 6},  // the turning word
+      {"text.png", 300, 330, Hue::Cyan, 6}}},        // C: its next colour
     {"water",
      {{"water_start.png", 300, 350, Hue::Blue},  // the sky in the water
       {"water_pool.png", 300, 350, Hue::Green},  // K: the pool's own picture
@@ -118,10 +118,10 @@ const Example kExamples[] = {
       {"buttons.png", 397, 289, Hue::Green},      // the colour button's click
       {"buttons.png", 397, 180, Hue::Dark}}},     // the shape button's: a flat slab
     {"collision",
-     {{"collision_box.png", 600, 300, Hue::Red},    // the probe stopped in box 1
-      {"collision_box.png", 397, 289, Hue::Green},  // outside the sphere
-      {"collision.png", 600, 300, Hue::Blue},       // A moved it out of the box ...
-      {"collision.png", 397, 289, Hue::Red}}},      // ... into the sphere
+     {{"collision_box.png", 600, 300, Hue::Red},       // the probe stopped in box 1
+      {"collision_box.png", 397, 289, Hue::Green, 6},  // outside the sphere
+      {"collision.png", 600, 300, Hue::Blue},          // A moved it out of the box ...
+      {"collision.png", 397, 289, Hue::Red, 6}}},      // ... into the sphere
 };
 
 class ExampleRun : public ::testing::TestWithParam<Example> {};
