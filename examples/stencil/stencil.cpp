@@ -81,7 +81,8 @@ void draw_overlay() {
 
 int main() {
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
-  CREATEOGLWINDOW("Stencil masking", 800, 600, 32, FULLSCREEN);  // 32 stencil bits asked
+  // The pixel format asks for a stencil buffer along with the other depths.
+  CREATEOGLWINDOW("Stencil masking", 800, 600, 32, FULLSCREEN);
   OPENGL_INIT(100, 0, 0, 0, 0);
   SETGLREFRACTIVE();
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
