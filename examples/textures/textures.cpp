@@ -93,13 +93,6 @@ bool pressed(char key) {
   return fresh;
 }
 
-// Places a box at X, tilted towards the viewer and turned by TURN degrees.
-void turned(float x, float turn) {
-  glTranslatef(x, 0, 0);
-  glRotatef(25, 1, 0, 0);
-  glRotatef(turn, 0, 1, 0);
-}
-
 void draw_overlay() {
   OPENGL_I2D(0, 0.1, 0.1, 0.15);
   glDisable(GL_LIGHTING);
@@ -145,18 +138,21 @@ int main() {
     glTranslatef(0, 0, -6);
     glColor3f(1, 1, 1);
 
-    glPushMatrix();  // left: the plain texture, bound by its name
-    turned(-1.6f, turn);
-    g_texturing ? TEXTUREON() : TEXTUREOFF();
-    glBindTexture(GL_TEXTURE_2D, g_checker);
-    CUBO(0, 0, 0, 1, 1, 1);
-    glPopMatrix();
-
-    glPushMatrix();  // right: the list brings its own texture
-    turned(1.6f, -turn);
-    TEXTUREON();
-    glCallList(g_brick_list);
-    glPopMatrix();
+    for (const float side : {-1.0f, 1.0f}) {
+      glPushMatrix();
+      glTranslatef(1.6f * side, 0, 0);
+      glRotatef(25, 1, 0, 0);
+      glRotatef(-turn * side, 0, 1, 0);
+      if (side < 0) {  // left: the plain texture, bound by its name
+        g_texturing ? TEXTUREON() : TEXTUREOFF();
+        glBindTexture(GL_TEXTURE_2D, g_checker);
+        CUBO(0, 0, 0, 1, 1, 1);
+      } else {  // right: the list brings its own texture
+        TEXTUREON();
+        glCallList(g_brick_list);
+      }
+      glPopMatrix();
+    }
     turn += 0.7f;
     SwapBuffers(DCWINDOW);
   } while (ACTIVE);
