@@ -2,11 +2,13 @@
 // rate in its title, a spinning box, and two image buttons on the window.
 // "COLORE" steps the box through its colours, "FORMA" through its shapes.
 // The buttons' bitmaps (COLOREN.BMP ... FORMAP.BMP) are read from the
-// current directory; the build paints them next to the executable.
+// current folder when they are there, otherwise from the executable's folder,
+// where the build paints them and the package installs them.
 #include "scene.h"
 
 #include "Velmora.h"
 
+#include <filesystem>
 #include <string>
 
 using namespace Velmora;
@@ -41,10 +43,21 @@ LRESULT on_command(HWND, UINT, WPARAM wParam, LPARAM) {
   return 0;
 }
 
+// Where the bitmaps are: "" for the current folder, or the executable's
+// folder with a trailing separator.
+std::string bitmap_folder(const char* argv0) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file("COLOREN.BMP", ec)) return "";
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);  // where the system has it
+  if (ec) program = fs::absolute(argv0, ec);
+  return program.parent_path().string() + "/";
+}
+
 // An image button of the library's class; its bitmaps are named by BMPTYPE
-// at the moment it is created.
-void create_button(const char* bitmaps, int y, int id) {
-  BMPTYPE = bitmaps;
+// (a folder may lead the name) at the moment it is created.
+void create_button(const std::string& folder, const char* bitmaps, int y, int id) {
+  BMPTYPE = folder + bitmaps;
   CreateWindowExA(0, SZHOVERCLASS, bitmaps, WS_CHILD | WS_VISIBLE, kButtonX, y, 0, 0, HWINDOW,
                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), GetModuleHandleA(nullptr),
                   nullptr);
@@ -52,7 +65,8 @@ void create_button(const char* bitmaps, int y, int id) {
 
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
+  const std::string folder = bitmap_folder(argv[0]);
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   SHOWSTATUSBAR = true;
   MAXSTATUSITEM = 3;
@@ -68,8 +82,8 @@ int main() {
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
   INITTEXT(0, 0, 0, 0);
 
-  create_button("COLORE", kColourButtonY, kColourButton);
-  create_button("FORMA", kShapeButtonY, kShapeButton);
+  create_button(folder, "COLORE", kColourButtonY, kColourButton);
+  create_button(folder, "FORMA", kShapeButtonY, kShapeButton);
   show_choice();
   if (HSTATUS) {
     SendMessageA(HSTATUS, SB_SETTEXTA, 2,

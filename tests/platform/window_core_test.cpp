@@ -128,6 +128,22 @@ TEST_F(WindowCore, CloseGoesThroughDefWindowProcToDestruction) {
   EXPECT_NE(std::find(k.begin(), k.end(), WM_DESTROY), k.end());
 }
 
+TEST_F(WindowCore, RightButtonReleaseAsksForTheContextMenuWhereTheCursorIs) {
+  HWND w = make(WS_POPUP | WS_VISIBLE);
+  ASSERT_NE(w, nullptr);
+  MoveWindow(w, 100, 50, 800, 600, FALSE);  // client and screen positions differ
+  SendMessageA(w, WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
+  auto menu = std::find_if(g_seen.begin(), g_seen.end(),
+                           [](const MSG& m) { return m.message == WM_CONTEXTMENU; });
+  ASSERT_NE(menu, g_seen.end());
+  EXPECT_EQ(menu->wParam, reinterpret_cast<WPARAM>(w));
+  POINT at{30, 40};  // in screen coordinates
+  ClientToScreen(w, &at);
+  EXPECT_EQ(static_cast<short>(LOWORD(static_cast<uintptr_t>(menu->lParam))), at.x);
+  EXPECT_EQ(static_cast<short>(HIWORD(static_cast<uintptr_t>(menu->lParam))), at.y);
+  DestroyWindow(w);
+}
+
 TEST_F(WindowCore, PostedMessagesComeBeforePaintAndTimer) {
   HWND w = make(WS_POPUP | WS_VISIBLE);
   ASSERT_NE(w, nullptr);

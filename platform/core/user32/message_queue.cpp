@@ -309,6 +309,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (wParam == static_cast<WPARAM>(VK_F1 + 3))  // Alt+F4
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
+    case WM_RBUTTONUP: {
+      // Releasing the right button asks the window for its context menu, at
+      // the cursor's screen position.
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      ClientToScreen(window, &at);
+      SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
+                   MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+      return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       if (w->is_child() && w->parent) return SendMessageA(w->parent, message, wParam, lParam);
