@@ -34,13 +34,19 @@ class ForkedExit : public testing::TestWithParam<const char*> {
     const std::string platform = GetParam();
     if (platform == "x11" && !xvfb().server.running())
       GTEST_SKIP() << "no X server: " << xvfb().error;
-    setenv("VELMORA_PLATFORM", platform.c_str(), 1);
-    setenv("VELMORA_MESSAGE_BOX", "stderr", 1);
-    CREATEOGLWINDOW("forked exit", 320, 240, 32, false);
+    // One window per process: CTest runs every test in a process of its own.
+    if (HWINDOW == nullptr) {
+      setenv("VELMORA_PLATFORM", platform.c_str(), 1);
+      // The boxes are the backend's own: on X11 a child must not open a
+      // dialog on the display connection it shares with its parent.
+      unsetenv("VELMORA_MESSAGE_BOX");
+      CREATEOGLWINDOW("forked exit", 320, 240, 32, false);
+      // A few frames, text included, so the driver's threads and the glyphs exist.
+      INITTEXT(0.1f, 0, 0, 0);
+      for (int i = 0; i < 3; ++i) draw_frame(0.0f, 0.0f, 1.0f);
+    }
+    if (platform != VlmrPlatformName()) GTEST_SKIP() << "this process runs the other backend";
     ASSERT_TRUE(ACTIVE);
-    // A few frames, text included, so the driver's threads and the glyphs exist.
-    INITTEXT(DCWINDOW, 0.1f, 0.2f);
-    for (int i = 0; i < 3; ++i) draw_frame(0.0f, 0.0f, 1.0f);
   }
 
   // Clears to a colour, draws a line of text and presents the frame.
