@@ -105,7 +105,7 @@ TEST_F(WindowLimits, ClientSizeReportedByWmSizeStaysWithinTheScreen) {
 
 // A program's 800x600 captioned pop-up on a smaller screen keeps its size,
 // and its GL surface covers the whole client area: the screenshot is the
-// full 794x578 client.
+// full 794x578 client, drawn to its top.
 TEST(WindowLimitsProgram, APopUpLargerThanTheScreenKeepsItsClientArea) {
   const std::string dir = vlmr_test::make_temp_dir("velmora-limits");
   const std::string shot = dir + "/boxshot.png";
@@ -118,8 +118,16 @@ TEST(WindowLimitsProgram, APopUpLargerThanTheScreenKeepsItsClientArea) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto image = vlmr::test::read_png(shot);
   ASSERT_TRUE(image) << r.err;
-  EXPECT_EQ(image->width, 794);
-  EXPECT_EQ(image->height, 578);
+  ASSERT_EQ(image->width, 794);
+  ASSERT_EQ(image->height, 578);
+  // The help text at the top-left lies above the screen's 480 rows.
+  bool text_seen = false;
+  for (int y = 0; y < 40 && !text_seen; ++y)
+    for (int x = 0; x < 300 && !text_seen; ++x) {
+      const uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+      text_seen = p[0] > 100 && p[1] > 100 && p[2] > 100;
+    }
+  EXPECT_TRUE(text_seen) << "the client area above the screen's height was not drawn";
 }
 
 TEST_F(WindowLimits, ChildWindowsAndPositionsKeepTheSixteenBitRange) {
