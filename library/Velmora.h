@@ -236,7 +236,8 @@ extern float YROT;
 extern float XROT2;
 /// A second camera angle receiving the same increments as YROT; the library never reads it.
 extern float YROT2;
-/// Camera distance in model units: a right drag subtracts MSPEED x (vertical movement) / 10. SETGLMOUSEMOVE moves the scene by -DEPTH: the viewing distance to the origin it orbits.
+/// Camera distance in model units: a right drag subtracts MSPEED x (vertical movement) / 10.
+/// SETGLMOUSEMOVE moves the scene by -DEPTH: the viewing distance to the origin it orbits.
 extern float DEPTH;
 /// A second distance receiving the same increments as DEPTH; the library never reads it.
 extern float DEPTH2;
@@ -493,8 +494,8 @@ void INITTEXT(float DEPTH, int32_t ANG, int32_t ITAL, int32_t GRAS);
 /// Y / 200, 0) in the current modelview frame, (SIZE + 1) / 10 model units
 /// per em; in the 2D overlay of OPENGL_I2D, X from -400 to 400 spans the
 /// window's width and Y from -400 x HEIGHT / WIDTH to 400 x HEIGHT / WIDTH its
-/// height (about -291 to 291 in an 800 by 600 window). The text takes the current colour, lighting and texturing (it is
-/// lit unless GL_LIGHTING is off; switch texturing off with TEXTUREOFF).
+/// height (about -291 to 291 in an 800 by 600 window). The text takes the current colour, lighting
+/// and texturing (it is lit unless GL_LIGHTING is off; switch texturing off with TEXTUREOFF).
 /// Leaves nothing changed; empty or null TEXT draws nothing.
 void PUTGLTEXT(float X, float Y, float SIZE, const char* TEXT);
 /// Deletes the 256 display lists of INITTEXT. Call once at the end, before DELETEOGLWINDOW.

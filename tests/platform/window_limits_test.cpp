@@ -109,11 +109,12 @@ TEST_F(WindowLimits, ClientSizeReportedByWmSizeStaysWithinTheScreen) {
 TEST(WindowLimitsProgram, APopUpLargerThanTheScreenKeepsItsClientArea) {
   const std::string dir = vlmr_test::make_temp_dir("velmora-limits");
   const std::string shot = dir + "/boxshot.png";
-  const vlmr_test::ChildResult r = vlmr_test::run_child(
-      {VLMR_BINARY_DIR "/programs/boxshot"},
-      {{"VELMORA_PLATFORM", "headless"}, {"VELMORA_SCREEN", "640x480"},
-       {"VELMORA_FRAMES", "3"}, {"VELMORA_SCREENSHOT", shot}},
-      VLMR_BINARY_DIR "/programs", 120);
+  const vlmr_test::ChildResult r = vlmr_test::run_child({VLMR_BINARY_DIR "/programs/boxshot"},
+                                                        {{"VELMORA_PLATFORM", "headless"},
+                                                         {"VELMORA_SCREEN", "640x480"},
+                                                         {"VELMORA_FRAMES", "3"},
+                                                         {"VELMORA_SCREENSHOT", shot}},
+                                                        VLMR_BINARY_DIR "/programs", 120);
   ASSERT_FALSE(r.timed_out);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto image = vlmr::test::read_png(shot);
