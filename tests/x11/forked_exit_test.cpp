@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 namespace vlmr_x11_test {
 namespace {
 
@@ -40,6 +42,9 @@ class ForkedExit : public testing::TestWithParam<const char*> {
       // The boxes are the backend's own: on X11 a child must not open a
       // dialog on the display connection it shares with its parent.
       unsetenv("VELMORA_MESSAGE_BOX");
+      // The parent's screenshot at exit is the parent's: no child writes it.
+      screenshot() = vlmr_test::make_temp_dir("velmora-forked") + "/last.png";
+      setenv("VELMORA_SCREENSHOT", screenshot().c_str(), 1);
       CREATEOGLWINDOW("forked exit", 320, 240, 32, false);
       // A few frames, text included, so the driver's threads and the glyphs exist.
       INITTEXT(0.1f, 0, 0, 0);
@@ -47,6 +52,11 @@ class ForkedExit : public testing::TestWithParam<const char*> {
     }
     if (platform != VlmrPlatformName()) GTEST_SKIP() << "this process runs the other backend";
     ASSERT_TRUE(ACTIVE);
+  }
+
+  static std::string& screenshot() {
+    static std::string path;
+    return path;
   }
 
   // Clears to a colour, draws a line of text and presents the frame.
@@ -73,6 +83,8 @@ TEST_P(ForkedExit, EveryRouteEndsTheChildAtOnceAndTheParentDrawsOn) {
     ASSERT_FALSE(r.timed_out) << "the forked child hung on its way out";
     EXPECT_EQ(r.exit_code, route.code) << r.err;
     EXPECT_NE(r.err.find(route.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("screenshot"), std::string::npos) << r.err;
+    EXPECT_NE(access(screenshot().c_str(), F_OK), 0) << "a child wrote the parent's screenshot";
   }
   // The children left the parent's context alone: it still draws and reads back.
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
