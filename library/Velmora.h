@@ -152,7 +152,7 @@ extern bool ACTIVE;
 extern int32_t PIXEL_FORMAT_FLAGS;
 /// Extra window style bits OR-ed into the windowed style (not used in full screen).
 extern int32_t CREATE_WINDOW_FLAGS;
-/// Cursor kind of the window class (ARROW .. HELP, or FILECURSOR); set by OGLWINDOWSETTING.
+/// Cursor kind of the window class (ARROW to HELP, or FILECURSOR); set by OGLWINDOWSETTING.
 extern int32_t SETTYPECURSOR;
 /// Cursor file read with the FILECURSOR kind; set by OGLWINDOWSETTING.
 extern const char* CURSORFILE;
@@ -236,7 +236,8 @@ extern float YROT;
 extern float XROT2;
 /// A second camera angle receiving the same increments as YROT; the library never reads it.
 extern float YROT2;
-/// Camera distance in model units: a right drag subtracts MSPEED x (vertical movement) / 10. SETGLMOUSEMOVE moves the scene by -DEPTH.
+/// Camera distance in model units: a right drag subtracts MSPEED x (vertical movement) / 10.
+/// SETGLMOUSEMOVE moves the scene by -DEPTH: the viewing distance to the origin it orbits.
 extern float DEPTH;
 /// A second distance receiving the same increments as DEPTH; the library never reads it.
 extern float DEPTH2;
@@ -275,7 +276,7 @@ extern GLuint OBJNULL;
 
 // ---------------------------------------------------- settings and errors
 /// Sets the window options before CREATEOGLWINDOW: the class cursor kind
-/// (ARROW .. HELP; FILECURSOR reads CURFILE), the icon kind (GENERIC, or
+/// (ARROW to HELP; FILECURSOR reads CURFILE), the icon kind (GENERIC, or
 /// FILEICON reading ICOFILE) and switches vertex capture off; with a current
 /// context it makes OBJNULL, in free look (MOUSEFREE) it takes START and
 /// centres the cursor. Needs no window; the file names are kept as pointers.
@@ -330,9 +331,13 @@ void GLRESIZEWINDOW(int32_t W, int32_t H);
 void OPENGL_INIT(double DEPTH, double A, double R, double G, double B);
 /// The 2D overlay projection: clear colour from A, R, G, B (alpha first), a
 /// viewport of WIDTH by HEIGHT and an orthographic view 4 units wide (-2..2)
-/// and as tall as the window's aspect, from -2 to 2 in depth; identity
-/// modelview; depth test on (GL_LEQUAL) and GL_NORMALIZE on; OFFX and OFFY
-/// recomputed. Draw the overlay after it, then return with OPENGL_INIT.
+/// and as tall as the window's aspect (-2 x HEIGHT / WIDTH to 2 x HEIGHT /
+/// WIDTH), from -2 to 2 in depth; identity modelview; depth test on
+/// (GL_LEQUAL) and GL_NORMALIZE on; OFFX and OFFY recomputed. In PUTGLTEXT
+/// units (200 per overlay unit) X runs from -400 (left edge) to 400 (right
+/// edge) and Y from -400 x HEIGHT / WIDTH (bottom) to 400 x HEIGHT / WIDTH
+/// (top): about -291 to 291 in the 794 by 578 client area of an 800 by 600
+/// window. Draw the overlay after it, then return with OPENGL_INIT.
 void OPENGL_I2D(double A, double R, double G, double B);
 /// The non-blocking message pump: handles at most one waiting window message
 /// (input reaches SETKEY, the mouse and camera values, ACTIVE) and never
@@ -353,7 +358,12 @@ bool SETGLKEY(char KEY);
 
 // ------------------------------------------------------- mouse-orbit view
 /// Applies the mouse camera to the current matrix: a translation by -DEPTH and
-/// two rotations by XROT and YROT (degrees). Mode XYZ 0: along -z, about x then
+/// two rotations by XROT and YROT (degrees). It orbits the origin: DEPTH is the
+/// viewing distance from the camera to the origin, about which the rotations
+/// turn, so draw the scene around the origin after it (a scene placed
+/// elsewhere swings around the origin as the camera turns). DEPTH starts at 0,
+/// which puts the camera at the origin itself: give it a distance (or let a
+/// right drag do so) before drawing. Mode XYZ 0: along -z, about x then
 /// y; GL_MX: along -y, about x then z; GL_MY: along -x, about -z then y; GL_MZ:
 /// along -z, about y then x; other modes do nothing. SPEED becomes MSPEED, the
 /// drag sensitivity. Pushes no matrix: call once per frame after glLoadIdentity.
@@ -409,6 +419,10 @@ void TEXTUREOFF();
 /// homogeneous position (L0, L1, L2, L3), transformed by the modelview matrix
 /// in force (w = 0: a direction). LIGHTPOSITION keeps the position. Everything
 /// drawn afterwards, text included, is lit until GL_LIGHTING is disabled.
+/// Lit geometry takes its colour from the material, not from glColor: a
+/// glColor call changes nothing lit unless colour material is on
+/// (glEnable(GL_COLOR_MATERIAL), which the library never enables); with
+/// lighting off glColor colours as usual.
 void SETGLLIGHT(uint32_t NLIGHT, float L0, float L1, float L2, float L3);
 /// Moves light NLIGHT to (LX, LY, LZ, LVAL) in the current modelview frame and,
 /// unless SIZE is 0, draws a point of SIZE pixels at (LX, LY, LZ) through
@@ -479,8 +493,9 @@ void INITTEXT(float DEPTH, int32_t ANG, int32_t ITAL, int32_t GRAS);
 /// Draws TEXT (Windows-1252) with its first glyph's origin at (X / 200,
 /// Y / 200, 0) in the current modelview frame, (SIZE + 1) / 10 model units
 /// per em; in the 2D overlay of OPENGL_I2D, X from -400 to 400 spans the
-/// window. The text takes the current colour, lighting and texturing (it is
-/// lit unless GL_LIGHTING is off; switch texturing off with TEXTUREOFF).
+/// window's width and Y from -400 x HEIGHT / WIDTH to 400 x HEIGHT / WIDTH its
+/// height (about -291 to 291 in an 800 by 600 window). The text takes the current colour, lighting
+/// and texturing (it is lit unless GL_LIGHTING is off; switch texturing off with TEXTUREOFF).
 /// Leaves nothing changed; empty or null TEXT draws nothing.
 void PUTGLTEXT(float X, float Y, float SIZE, const char* TEXT);
 /// Deletes the 256 display lists of INITTEXT. Call once at the end, before DELETEOGLWINDOW.

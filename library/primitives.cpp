@@ -82,12 +82,17 @@ void CUBO(float X, float Y, float Z, float SX, float SY, float SZ) {
   GLBEGIN(GL_QUADS);
   for (const Face& face : CUBE_FACES) {
     float p[4][3];
+    // Corners beyond single precision overflow here, before the normal's
+    // arithmetic turns their infinities into invalid operations.
+    vlmr::FloatWatch watch(X, Y, Z, SX, SY, SZ);
     for (int i = 0; i < 4; ++i) {
       const Corner& c = face.corner[i];
       p[i][0] = c.x > 0 ? X + SX : X - SX;
       p[i][1] = c.y > 0 ? Y + SY : Y - SY;
       p[i][2] = c.z > 0 ? Z + SZ : Z - SZ;
     }
+    watch.check(p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], p[2][0], p[2][1], p[2][2],
+                p[3][0], p[3][1], p[3][2]);
     FINDNORMAL(p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], p[2][0], p[2][1], p[2][2]);
     glNormal3f(static_cast<float>(FNORMAL[1]), static_cast<float>(FNORMAL[2]),
                static_cast<float>(FNORMAL[3]));
@@ -127,9 +132,11 @@ void DISCO(float X, float Y, float Z, int32_t NUMPOINTS, float R) {
 void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float ROUT, float H) {
   if (NUMPOINTS == 0) return;  // no angle step: nothing to draw
   const int32_t T = NUMPOINTS;
+  vlmr::FloatWatch watch(ROUT, H);
   const float R1 = static_cast<float>(ROUT - 0.15);
-  const double DA = 2.0 * PI / T / 4.0;
   const float HH = H / 2.0f;
+  watch.check(R1, HH);
+  const double DA = 2.0 * PI / T / 4.0;
 
   glPushMatrix();
   glTranslatef(X, Y, Z);
@@ -163,8 +170,12 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
     glNormal3f(static_cast<float>(R1 * std::cos(a)), static_cast<float>(R1 * std::sin(a)), 0.0f);
     const Polar top(R1, a + DA / 2, HH);
     const Polar bottom(R1, a, -HH);
-    LINEFREE(static_cast<float>((HH + a + DA / 2) * R1), HH, static_cast<float>((HH + a) * R1),
-             -HH, top.x, top.y, top.z, bottom.x, bottom.y, bottom.z, true);
+    // The texture runs along the wall: a large radius overflows it.
+    vlmr::FloatWatch watch(HH, R1, a);
+    const float s_top = static_cast<float>((HH + a + DA / 2) * R1);
+    const float s_bottom = static_cast<float>((HH + a) * R1);
+    watch.check(s_top, s_bottom);
+    LINEFREE(s_top, HH, s_bottom, -HH, top.x, top.y, top.z, bottom.x, bottom.y, bottom.z, true);
   }
   GLEND();
 
@@ -174,7 +185,9 @@ void SUPPORTOASSE(float X, float Y, float Z, int32_t NUMPOINTS, float RIN, float
   for (const int32_t J : vlmr::UpTo(0, turns)) {
     const double b = J * PI / T + DA / 2;
     glNormal3f(static_cast<float>(-std::cos(b)), static_cast<float>(-std::sin(b)), 0.0f);
+    vlmr::FloatWatch watch(HH, RIN, b);
     const float s = static_cast<float>((HH + b) * RIN);
+    watch.check(s);
     const Polar bottom(RIN, b, -HH);
     const Polar top(RIN, b, HH);
     LINEFREE(s, -HH, s, HH, bottom.x, bottom.y, bottom.z, top.x, top.y, top.z, true);

@@ -48,13 +48,17 @@ void GLVERTEX3F(float X, float Y, float Z) {
 
   const TGLVECTOR& MOVE = S.GLVERT3FTMP[k];
   TGLVECTOR& V = S.GLVERT3F[k];
+  const TGLVECTOR& POSROT = S.GLVERT3FTMPPOSROT[k];
+  // Scaled or moved beyond single precision, the vertex overflows here, not
+  // later as an invalid operation inside the rotation.
+  vlmr::FloatWatch watch(X, Y, Z, SCALE, MOVE, POSROT);
   V.X = static_cast<float>(static_cast<double>(SCALE.X) * X + MOVE.X);
   V.Y = static_cast<float>(static_cast<double>(SCALE.Y) * Y + MOVE.Y);
   V.Z = static_cast<float>(static_cast<double>(SCALE.Z) * Z + MOVE.Z);
 
   // The rotation turns about the origin; the offset places the point relative to it.
-  const TGLVECTOR& POSROT = S.GLVERT3FTMPPOSROT[k];
   const TGLVECTOR T{POSROT.X + V.X, POSROT.Y + V.Y, POSROT.Z + V.Z};
+  watch.check(T.X, T.Y, T.Z);
   V = MATRIXVECROT(T, MATRIXEULERRAD(S.GLVERT3FTMPROTATE[k]));
 
   if (!GLVERT3FREMOVE) glVertex3f(V.X, V.Y, V.Z);

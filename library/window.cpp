@@ -37,6 +37,16 @@ void drawing_size(int32_t& w, int32_t& h) {
   h = g_last_height;
 }
 
+// The clear colour is passed to OpenGL in single precision: a component
+// beyond its range overflows there.
+void set_clear_colour(double A, double R, double G, double B) {
+  vlmr::FloatWatch watch(A, R, G, B);
+  const float r = static_cast<float>(R), g = static_cast<float>(G), b = static_cast<float>(B),
+              a = static_cast<float>(A);
+  watch.check(r, g, b, a);
+  glClearColor(r, g, b, a);
+}
+
 }  // namespace
 
 bool CREATEOGLWINDOW(const char* APPNAME, int32_t APPWIDTH, int32_t APPHEIGHT, int32_t APPBITS,
@@ -164,8 +174,7 @@ void GLRESIZEWINDOW(int32_t W, int32_t H) {
 void OPENGL_INIT(double DEPTH, double A, double R, double G, double B) {
   int32_t w, h;
   drawing_size(w, h);
-  glClearColor(static_cast<float>(R), static_cast<float>(G), static_cast<float>(B),
-               static_cast<float>(A));
+  set_clear_colour(A, R, G, B);
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -191,8 +200,7 @@ void OPENGL_I2D(double A, double R, double G, double B) {
   const int32_t q = h / w;
   OFFX = static_cast<float>(q - 2.05);
   OFFY = static_cast<float>(q - 1.45);
-  glClearColor(static_cast<float>(R), static_cast<float>(G), static_cast<float>(B),
-               static_cast<float>(A));
+  set_clear_colour(A, R, G, B);
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();

@@ -5,7 +5,31 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <pthread.h>
+#include <unistd.h>
+
 namespace vlmr {
+namespace {
+
+// A process forked from this one once the backend is open shares its display
+// connection and its GL driver's state, but none of its threads. The exit
+// handlers and destructors the parent's libraries registered are not the
+// child's to run: they would send requests on the shared X connection (which
+// breaks the parent's), or release EGL objects and wait for driver threads
+// that exist only in the parent. A forked child's exit() therefore ends it at
+// once with its status, after flushing its C streams. The handler is
+// registered in the child right after the fork, so it runs before every
+// handler registered in the parent.
+void end_forked_child(int status, void*) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
+void watch_forks() {
+  pthread_atfork(nullptr, nullptr, [] { on_exit(end_forked_child, nullptr); });
+}
+
+}  // namespace
 
 Backend* backend() {
   // The backend lives until the process ends and is never destroyed: tearing
@@ -38,6 +62,7 @@ Backend* backend() {
     return nullptr;
   }
   chosen = candidate.release();
+  watch_forks();
   return chosen;
 }
 

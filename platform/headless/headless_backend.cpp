@@ -1,7 +1,8 @@
 // The headless backend: no display, no native windows. OpenGL renders through
 // EGL on Mesa into one pbuffer per window, as large as the virtual screen
-// (VELMORA_SCREEN=WxH, 1024x768 by default), so a window can be resized
-// without a new surface; the client area is the pbuffer's lower-left corner.
+// (VELMORA_SCREEN=WxH, 1024x768 by default) or as the window's client area
+// when that is larger, so a window can be resized within the screen without
+// a new surface; the client area is the pbuffer's lower-left corner.
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vlmr {
 namespace {
@@ -195,8 +198,12 @@ class HeadlessBackend final : public Backend {
   bool set_pixel_format(Window& w, int format) override {
     if (format != 1) return false;
     if (w.native != nullptr) return true;
-    const EGLint attributes[] = {EGL_WIDTH, virtual_screen().width, EGL_HEIGHT,
-                                 virtual_screen().height, EGL_NONE};
+    // A pop-up may be larger than the screen: its client area is covered too.
+    const RECT client = w.client_rect();
+    const EGLint width = std::clamp<EGLint>(client.right, virtual_screen().width, kMaxScreenSide);
+    const EGLint height =
+        std::clamp<EGLint>(client.bottom, virtual_screen().height, kMaxScreenSide);
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display_, config_, attributes);
     if (surface == EGL_NO_SURFACE) {
       std::fprintf(stderr, "%s\n", egl_error("velmora: headless: cannot create a pbuffer").c_str());
@@ -362,13 +369,17 @@ class HeadlessBackend final : public Backend {
   // backend then releases its EGL objects from an exit handler, registered
   // once a context exists: handlers run in reverse order, so this one runs
   // before those the driver registered while starting (its worker threads
-  // must still be there to finish the last frames).
+  // must still be there to finish the last frames). Only the process that
+  // made the objects releases them: a forked child shares the parent's EGL
+  // state but not the driver's threads, and releasing would wait for them
+  // for ever.
   void watch_exit() {
     if (exit_watched_) return;
     exit_watched_ = true;
     exiting_backend_ = this;
+    creator_ = getpid();
     std::atexit([] {
-      if (exiting_backend_ != nullptr) exiting_backend_->release_all();
+      if (exiting_backend_ != nullptr && getpid() == creator_) exiting_backend_->release_all();
     });
   }
 
@@ -379,6 +390,7 @@ class HeadlessBackend final : public Backend {
   }
 
   static inline HeadlessBackend* exiting_backend_ = nullptr;
+  static inline pid_t creator_ = 0;  // the process that made the EGL objects
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLConfig config_ = nullptr;

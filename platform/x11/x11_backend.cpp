@@ -5,6 +5,7 @@
 #include "x11_internal.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@ class X11Backend final : public Backend {
 
   bool open(std::string& error) override {
     if (!open_display(c_, error)) return false;
+    opener_ = getpid();
     // The default glyphs are made meanwhile, on a thread of its own, while the
     // window and context are made. Started only now, once GLX has loaded the
     // driver: run beside that loading, the thread slowed the main thread by
@@ -157,12 +159,16 @@ class X11Backend final : public Backend {
   int message_box(HWND owner, const char* text, const char* caption, UINT) override {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
     std::fflush(stderr);
-    if (c_.dpy == nullptr) return IDOK;
+    // A forked child shares the parent's display connection: a dialog of its
+    // own would interleave requests with the parent's on one socket and wait
+    // for replies the parent may read. The line on stderr is its answer.
+    if (c_.dpy == nullptr || getpid() != opener_) return IDOK;
     return show_message_box(c_, owner, text ? text : "", caption ? caption : "Error");
   }
 
  private:
   Conn c_;
+  pid_t opener_ = 0;  // the process that opened the display
 };
 
 }  // namespace

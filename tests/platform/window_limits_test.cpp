@@ -1,5 +1,7 @@
 // Window sizes held where Win32 holds them, and pointer motion merged in the
 // queue as Win32 merges it.
+#include "child_process.h"
+#include "png_read.h"
 #include "test_env.h"
 #include "core.h"
 #include "vlmr_platform.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,18 +57,24 @@ struct SizeCase {
 };
 
 // The headless screen is 1024x768: a captioned window's frame is 3 pixels on
-// three sides and 19 on top, so its largest outer size is 1030x790 and its
-// client area then covers the screen.
+// three sides and 19 on top, so the largest outer size of one that has a
+// maximum tracking size (overlapped, or with a sizing border) is 1030x790 and
+// its client area then covers the screen. A pop-up without a sizing border is
+// made at the size it asks for, within the largest GL surface (16384).
 TEST_F(WindowLimits, SizesAreHeldToWhatTheScreenAndWin32Hold) {
   ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
   ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
   const DWORD captioned = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const DWORD sizing = WS_POPUP | WS_THICKFRAME;
   const SizeCase cases[] = {
       {"ordinary", WS_OVERLAPPEDWINDOW, 800, 600, 800, 600},
       {"huge overlapped", WS_OVERLAPPEDWINDOW, 100000, 100000, 1030, 790},
-      {"largest int", captioned, INT_MAX, INT_MAX, 1030, 790},
-      {"one side only", captioned, 500, 40000, 500, 790},
-      {"frameless pop-up", WS_POPUP, 32767, 32767, 1024, 768},
+      {"overlapped without a sizing border", WS_OVERLAPPED | WS_CAPTION, 5000, 900, 1030, 790},
+      {"pop-up with a sizing border", sizing, 5000, 5000, 1026, 770},
+      {"captioned pop-up beyond the screen", captioned, 1200, 900, 1200, 900},
+      {"largest int", captioned, INT_MAX, INT_MAX, 16384, 16384},
+      {"one side only", captioned, 500, 40000, 500, 16384},
+      {"frameless pop-up", WS_POPUP, 32767, 32767, 16384, 16384},
       {"negative", WS_POPUP, -5, -100000, 0, 0},
   };
   for (const SizeCase& c : cases) {
@@ -85,13 +94,41 @@ TEST_F(WindowLimits, SizesAreHeldToWhatTheScreenAndWin32Hold) {
 }
 
 TEST_F(WindowLimits, ClientSizeReportedByWmSizeStaysWithinTheScreen) {
-  HWND w = make(WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 800, 600);
+  HWND w = make(WS_OVERLAPPEDWINDOW, 0, 0, 800, 600);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(MoveWindow(w, 0, 0, 70000, 70000, TRUE));
   RECT c{};
   GetClientRect(w, &c);
   EXPECT_EQ(c.right, 1024);
   EXPECT_EQ(c.bottom, 768);
+}
+
+// A program's 800x600 captioned pop-up on a smaller screen keeps its size,
+// and its GL surface covers the whole client area: the screenshot is the
+// full 794x578 client, drawn to its top.
+TEST(WindowLimitsProgram, APopUpLargerThanTheScreenKeepsItsClientArea) {
+  const std::string dir = vlmr_test::make_temp_dir("velmora-limits");
+  const std::string shot = dir + "/boxshot.png";
+  const vlmr_test::ChildResult r = vlmr_test::run_child({VLMR_BINARY_DIR "/programs/boxshot"},
+                                                        {{"VELMORA_PLATFORM", "headless"},
+                                                         {"VELMORA_SCREEN", "640x480"},
+                                                         {"VELMORA_FRAMES", "3"},
+                                                         {"VELMORA_SCREENSHOT", shot}},
+                                                        VLMR_BINARY_DIR "/programs", 120);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto image = vlmr::test::read_png(shot);
+  ASSERT_TRUE(image) << r.err;
+  ASSERT_EQ(image->width, 794);
+  ASSERT_EQ(image->height, 578);
+  // The help text at the top-left lies above the screen's 480 rows.
+  bool text_seen = false;
+  for (int y = 0; y < 40 && !text_seen; ++y)
+    for (int x = 0; x < 300 && !text_seen; ++x) {
+      const uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+      text_seen = p[0] > 100 && p[1] > 100 && p[2] > 100;
+    }
+  EXPECT_TRUE(text_seen) << "the client area above the screen's height was not drawn";
 }
 
 TEST_F(WindowLimits, ChildWindowsAndPositionsKeepTheSixteenBitRange) {

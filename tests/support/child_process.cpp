@@ -9,12 +9,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 namespace vlmr_test {
 
-ChildResult run_child(const std::vector<std::string>& argv,
-                      const std::vector<std::pair<std::string, std::string>>& env,
-                      const std::string& cwd, int timeout_seconds) {
+namespace {
+
+// Forks a child whose stdout and stderr come back through pipes; the child
+// runs `in_child`, which must not return. The parent collects the output
+// until both pipes close or the time is up (then the child is killed).
+ChildResult fork_and_collect(const std::function<void()>& in_child, int timeout_seconds) {
   ChildResult result;
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
@@ -25,14 +29,11 @@ ChildResult run_child(const std::vector<std::string>& argv,
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    in_child();
     _exit(127);
   }
   close(out_pipe[1]);
@@ -64,10 +65,47 @@ ChildResult run_child(const std::vector<std::string>& argv,
   }
   for (auto& f : fds)
     if (f.fd >= 0) close(f.fd);
+  // The pipes close when the child ends; it may still be on its way out
+  // (exit handlers run after the last write), so it gets the rest of the time.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (!result.timed_out && waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    usleep(10000);
+  }
+  if (result.timed_out) waitpid(pid, &status, 0);
   if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   return result;
+}
+
+}  // namespace
+
+ChildResult run_child(const std::vector<std::string>& argv,
+                      const std::vector<std::pair<std::string, std::string>>& env,
+                      const std::string& cwd, int timeout_seconds) {
+  return fork_and_collect(
+      [&] {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+      },
+      timeout_seconds);
+}
+
+ChildResult run_forked(const std::function<void()>& body, int timeout_seconds) {
+  return fork_and_collect(
+      [&] {
+        body();
+        _exit(kBodyReturned);
+      },
+      timeout_seconds);
 }
 
 std::string make_temp_dir(const std::string& prefix) {

@@ -2,6 +2,7 @@
 // given folder, and collects its exit code and output; for end-to-end tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,12 @@ struct ChildResult {
 ChildResult run_child(const std::vector<std::string>& argv,
                       const std::vector<std::pair<std::string, std::string>>& env,
                       const std::string& cwd = "", int timeout_seconds = 120);
+
+// Runs `body` in a forked copy of this process (what GoogleTest's default
+// death tests do) and collects how it ends; a body that returns ends the
+// child with kBodyReturned. A child still running after the time is killed.
+inline constexpr int kBodyReturned = 120;
+ChildResult run_forked(const std::function<void()>& body, int timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary directory.
 std::string make_temp_dir(const std::string& prefix);

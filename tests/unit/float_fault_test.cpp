@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -20,6 +21,15 @@ namespace C = VLMR_Collision;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr float FMAX = std::numeric_limits<float>::max();
+
+// Runs a drawing call with its vertices kept from OpenGL (there is no context
+// here); normals and texture coordinates go to OpenGL, which ignores them.
+void drawn(const std::function<void()>& draw) {
+  V::GLVERT3FREMOVE = true;
+  draw();
+  V::GLVERT3FREMOVE = false;
+  V::GLVERT3FENABLEEDIT = false;
+}
 
 struct Fault {
   const char* name;
@@ -50,6 +60,40 @@ TEST_F(FloatFault, OverflowAndInvalidResultsExit217NamingTheFault) {
        "Floating point overflow"},
       {"sphere test across the whole single range",
        [] { C::POINTINSIDESPHERE({FMAX, 0, 0}, {-FMAX, 0, 0}, 1); }, "Floating point overflow"},
+      // The first fault is named: an overflowing corner, not the invalid
+      // operations its infinity makes in the face's normal afterwards.
+      {"box corner beyond single", [] { drawn([] { V::CUBO(3e38f, 0, 0, 3e38f, 1, 1); }); },
+       "Floating point overflow"},
+      {"box between opposite infinities",
+       [] { drawn([] { V::CUBO(INFINITY, 0, 0, -INFINITY, 1, 1); }); },
+       "Invalid floating point operation"},
+      {"axle support's wall texture beyond single",
+       [] { drawn([] { V::SUPPORTOASSE(0, 0, 0, 4, 1, 3e38f, 8); }); },
+       "Floating point overflow"},
+      {"captured vertex scaled beyond single",
+       [] {
+         drawn([] {
+           V::GLVERT3FENABLEEDIT = true;
+           V::GLBASEVERTEX3F.GLVERT3FSETNUM = 1;
+           V::GLBASEVERTEX3F.GLVERT3FTMPSCALE[1] = {1e30f, 1, 1};
+           V::GLBEGIN(GL_POINTS);
+           V::GLVERTEX3F(1e10f, 0, 0);
+         });
+       },
+       "Floating point overflow"},
+      {"captured vertex moved beyond single",
+       [] {
+         drawn([] {
+           V::GLVERT3FENABLEEDIT = true;
+           V::GLBASEVERTEX3F.GLVERT3FSETNUM = 1;
+           V::GLBASEVERTEX3F.GLVERT3FTMPPOSROT[1] = {FMAX, 0, 0};
+           V::GLBEGIN(GL_POINTS);
+           V::GLVERTEX3F(FMAX, 0, 0);
+         });
+       },
+       "Floating point overflow"},
+      {"clear colour beyond single", [] { V::OPENGL_INIT(1000, 0, 1e300, 0, 0); },
+       "Floating point overflow"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
@@ -65,6 +109,10 @@ TEST_F(FloatFault, OrdinaryNumbersPassAndTheCallersFlagsAreKept) {
   V::FINDNORMAL(1e15, 0, 0, 0, 1e15, 0, 0, 0, 0);
   EXPECT_NEAR(V::FNORMAL[3], 1.0, 1e-6);
   EXPECT_FALSE(C::POINTINSIDESPHERE({FMAX, 0, 0}, {FMAX / 2, 0, 0}, 1));
+  drawn([] {
+    V::CUBO(3e38f, 0, 0, 1e31f, 1, 1);
+    V::SUPPORTOASSE(0, 0, 0, 4, 1, 1e30f, 8);
+  });
 
   // An overflow the caller had already raised stays raised and does not make
   // the next computation fail.

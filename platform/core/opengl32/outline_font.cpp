@@ -170,9 +170,10 @@ class DefaultOutlines {
     if (started_) return;
     started_ = true;
     state_ = State::running;
-    // A process that exits meanwhile waits for the work; a forked child,
-    // which has no such thread, forgets it.
-    std::atexit([] { instance().wait(); });
+    // A process that exits meanwhile does not wait for the work: exit never
+    // waits for a thread. The work touches only what it made itself and this
+    // instance, which is never destroyed, so it may simply stop with the
+    // process. A forked child, which has no such thread, forgets it.
     pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
                    [] {
                      DefaultOutlines& self = instance();
@@ -229,11 +230,6 @@ class DefaultOutlines {
     glyphs_ = std::move(glyphs);
     state_ = State::done;
     done_.notify_all();
-  }
-
-  void wait() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return state_ != State::running; });
   }
 
   std::mutex mutex_;

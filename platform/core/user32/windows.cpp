@@ -27,15 +27,23 @@ std::string prop_key(const char* name) {
 // Window geometry is held where Win32 holds it. Win32 keeps window
 // coordinates in 16 bits: SetWindowPos (and MoveWindow, which calls it) holds
 // a width and height to 0..32767 and a position to -32768..32767. A window
-// with a sizing border or an overlapped one is further held to its maximum
-// tracking size (SM_CXMAXTRACK, SM_CYMAXTRACK), which Win32 bases on the
-// virtual screen: here the screen with the window's frame around it.
-// Every top-level window here is a native window with a GL surface, which X
-// servers and GL drivers cannot make arbitrarily large (a side of 32767
-// already fails inside the GL driver), so every top-level window, of any
-// style, is held to that size. Child windows keep the 16-bit limit only.
+// with a sizing border, or an overlapped one (neither pop-up nor child), is
+// further held to its maximum tracking size (SM_CXMAXTRACK, SM_CYMAXTRACK),
+// which Win32 bases on the virtual screen: here the screen with the window's
+// frame around it. A pop-up without a sizing border keeps the size it asked
+// for, even beyond the screen.
+// Every top-level window here is also a native window with a GL surface,
+// which GL drivers cannot make arbitrarily large (a side of 32767 already
+// fails inside the GL driver): every top-level window, of any style, is held
+// to the largest surface side the drivers take. Child windows keep the 16-bit
+// limit only.
 constexpr int kMaxCoordinate = 32767;
 constexpr int kMinCoordinate = -32768;
+constexpr int kMaxSurfaceSide = 16384;
+
+bool has_max_tracking_size(const Window& w) {
+  return (w.style & WS_THICKFRAME) || !(w.style & (WS_POPUP | WS_CHILD));
+}
 
 void clamp_geometry(const Window& w, int& x, int& y, int& width, int& height) {
   x = std::clamp(x, kMinCoordinate, kMaxCoordinate);
@@ -43,6 +51,9 @@ void clamp_geometry(const Window& w, int& x, int& y, int& width, int& height) {
   width = std::clamp(width, 0, kMaxCoordinate);
   height = std::clamp(height, 0, kMaxCoordinate);
   if (w.is_child()) return;
+  width = std::min(width, kMaxSurfaceSide);
+  height = std::min(height, kMaxSurfaceSide);
+  if (!has_max_tracking_size(w)) return;
   int screen_width = 0, screen_height = 0;
   if (Backend* b = backend()) b->screen_size(screen_width, screen_height);
   if (screen_width <= 0 || screen_height <= 0) return;
