@@ -5,6 +5,7 @@
 
 #include "keyboard.h"
 #include "presented_picture.h"
+#include "program_report.h"
 #include "script.h"
 
 #include <charconv>
@@ -289,6 +290,7 @@ void write_at_exit() { write_screenshot(*g_driver, g_driver->presented_window); 
 
 void before_present(HWND window, long frame) {
   Driver& d = driver();
+  report_before_present(window, frame);
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   bool have_pixels = false;
@@ -336,6 +338,7 @@ void after_present(HWND window, long frame) {
   }
   flush_move(d);
   if (d.close_after != 0 && frame == d.close_after) request_close(d, window);
+  report_after_present(window, frame);
 }
 
 void window_closing(HWND window) { write_screenshot(driver(), window); }
