@@ -7,6 +7,9 @@ namespace vlmr::drive {
 
 std::vector<uint8_t> read_presented_pixels(HWND window, int& width, int& height) {
   width = height = 0;
+  std::vector<uint8_t> shown;
+  if (read_shown_pixels(window, shown, width, height)) return shown;
+  width = height = 0;
   HDC dc = GetDC(window);
   if (dc == nullptr) return {};
   const HGLRC program_context = wglGetCurrentContext();

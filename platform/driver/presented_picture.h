@@ -17,14 +17,19 @@ namespace vlmr::drive {
 // client area is empty.
 std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height);
 
-// The picture window last presented (its GL frame only), read on a context of
-// the driver's own made on the window's device context, so it works whether
-// the program's context is current, released or already deleted; the
-// program's current context is current again afterwards. Where presenting
-// shows the back buffer on a window (X11, Windows) the picture is the front
-// buffer; the headless backend presents nothing and leaves the frame in the
-// pbuffer it was drawn into, which is read instead. Empty when no context can
-// be made on the window.
+// The picture window last presented (its GL frame only). What the platform
+// shows of the window where it can read that back (read_shown_pixels), else
+// read on a context of the driver's own made on the window's device context,
+// so it works whether the program's context is current, released or already
+// deleted (the program's current context is current again afterwards): the
+// headless backend presents nothing and leaves the frame in the pbuffer it was
+// drawn into, which is read; elsewhere the front buffer. Empty when nothing
+// can be read.
 std::vector<uint8_t> read_presented_pixels(HWND window, int& width, int& height);
+
+// Given by each platform: window's client area as its screen shows it (top
+// row first RGBA), where the platform can read that back (the X server holds
+// what an X11 window shows); false elsewhere.
+bool read_shown_pixels(HWND window, std::vector<uint8_t>& rgba, int& width, int& height);
 
 }  // namespace vlmr::drive

@@ -8,6 +8,7 @@
 // GL frame within the child's window region.
 #include "driver.h"
 #include "import_patch.h"
+#include "presented_picture.h"
 #include "win32_hooks.h"
 
 namespace vlmr {
@@ -107,3 +108,11 @@ void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int 
 
 }  // namespace drive
 }  // namespace vlmr
+
+namespace vlmr::drive {
+
+// Under Wine the GL picture is not in the window's GDI surface, so the
+// presented picture is read from OpenGL (presented_picture.cpp).
+bool read_shown_pixels(HWND, std::vector<uint8_t>&, int&, int&) { return false; }
+
+}  // namespace vlmr::drive
