@@ -343,6 +343,18 @@ void after_present(HWND window, long frame) {
 
 void window_closing(HWND window) { write_screenshot(driver(), window); }
 
+void keep_shown_picture(HWND window) {
+  Driver& d = driver();
+  if (d.screenshot.empty() || d.screenshot_done || window != d.presented_window ||
+      d.last_frame == d.presented) {
+    return;
+  }
+  d.last = read_presented_pixels(window, d.last_width, d.last_height);
+  if (d.last.empty()) return;
+  draw_child_windows(window, d.last, d.last_width, d.last_height);
+  d.last_frame = d.presented;
+}
+
 void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,
               const uint32_t* picture, int w, int h, HRGN shape) {
   for (int y = 0; y < h; ++y) {

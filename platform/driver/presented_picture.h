@@ -32,4 +32,10 @@ std::vector<uint8_t> read_presented_pixels(HWND window, int& width, int& height)
 // what an X11 window shows); false elsewhere.
 bool read_shown_pixels(HWND window, std::vector<uint8_t>& rgba, int& width, int& height);
 
+// For VELMORA_SCREENSHOT: window is about to stop showing its picture (it is
+// being hidden, as DestroyWindow does before WM_DESTROY on Win32). If it
+// presented the latest frame and that frame was not read back as it was
+// presented, what it shows is kept now, to be written when it closes.
+void keep_shown_picture(HWND window);
+
 }  // namespace vlmr::drive

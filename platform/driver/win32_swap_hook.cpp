@@ -6,6 +6,7 @@
 // as messages.
 #include "driver.h"
 #include "import_patch.h"
+#include "presented_picture.h"
 #include "swap_pacing.h"
 #include "win32_hooks.h"
 
@@ -135,6 +136,13 @@ LRESULT CALLBACK watch_destroy(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (m->message == WM_DESTROY && has_pixel_format(m->hwnd)) drive::window_closing(m->hwnd);
+    // DestroyWindow hides the window before WM_DESTROY: what it shows is
+    // taken while it still shows it.
+    if (m->message == WM_WINDOWPOSCHANGING && m->lParam != 0 &&
+        (reinterpret_cast<const WINDOWPOS*>(m->lParam)->flags & SWP_HIDEWINDOW) != 0 &&
+        has_pixel_format(m->hwnd)) {
+      drive::keep_shown_picture(m->hwnd);
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

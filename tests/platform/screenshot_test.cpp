@@ -6,15 +6,20 @@
 // The program below is shaped like the programs' frame loop: each frame is
 // cleared first, then the messages are handled, so a close handled in the
 // frame after the last one finds the buffer already cleared for a frame that
-// is never presented.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-
-#include "driven_run.h"
+// is never presented. Both builds run it: on Windows (Wine) a picture the
+// driver did not read as it was presented comes from the screen.
 #include "gl_window.h"
 #include "png_read.h"
+#include "test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -120,9 +125,33 @@ uint32_t frame_colour(long n) { return 0xFF000000u | uint32_t((n * 40) % 256) | 
   std::exit(0);
 }
 
-class Screenshot : public vlmr_test::DrivenRun {
+// Each run is a fresh process (the driver reads its settings once): a
+// death-test child, which finds the test's folder through the environment.
+class Screenshot : public ::testing::Test {
  protected:
-  Screenshot() : DrivenRun("VLMR_SCREENSHOT_RUN_DIR", "vlmr_screenshot_") {}
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (const char* d = std::getenv("VLMR_SCREENSHOT_RUN_DIR"); d && *d) {
+      dir_ = d;
+    } else {
+      dir_ = fs::temp_directory_path() /
+             ("vlmr_screenshot_" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+      vlmr_test::set_env("VLMR_SCREENSHOT_RUN_DIR", dir_.string().c_str());
+    }
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    for (const char* v :
+         {"VLMR_SCREENSHOT_RUN_DIR", "VELMORA_SCRIPT", "VELMORA_FRAMES", "VELMORA_SCREENSHOT"}) {
+      vlmr_test::set_env(v, "");
+    }
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
 };
 
 // The picture is frame n's colour everywhere but over the child window, which
@@ -131,8 +160,9 @@ void expect_last_frame(const fs::path& file, long n) {
   SCOPED_TRACE(file.string());
   auto image = vlmr::test::read_png(file.string());
   ASSERT_TRUE(image.has_value());
-  ASSERT_EQ(image->width, 194);
-  ASSERT_EQ(image->height, 128);
+  // The client area of the 200 by 150 window (smaller by the platform's frame).
+  ASSERT_GE(image->width, kChild.right);
+  ASSERT_GE(image->height, kChild.bottom);
   const uint32_t scene = frame_colour(n);
   const uint32_t child = 0xFF000000u | GetRValue(kChildColour) |
                          (uint32_t(GetGValue(kChildColour)) << 8) |
@@ -175,15 +205,15 @@ TEST_F(Screenshot, IsTheLastPresentedFrameWhicheverWayTheProgramEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string shot = file("last.png");
-    fs::remove(shot);
-    setenv("VELMORA_SCREENSHOT", shot.c_str(), 1);
-    if (*c.frames) setenv("VELMORA_FRAMES", c.frames, 1);
-    if (*c.script) setenv("VELMORA_SCRIPT", write("run.txt", c.script).c_str(), 1);
+    std::error_code ignored;
+    fs::remove(shot, ignored);
+    vlmr_test::set_env("VELMORA_SCREENSHOT", shot.c_str());
+    vlmr_test::set_env("VELMORA_FRAMES", c.frames);
+    std::ofstream(file("run.txt")) << c.script;
+    vlmr_test::set_env("VELMORA_SCRIPT", *c.script ? file("run.txt").c_str() : "");
     EXPECT_EXIT(run_program(c.own_frames, c.busy), ::testing::ExitedWithCode(0),
                 "screenshot written to .*last\\.png");
     expect_last_frame(shot, c.last);
-    unsetenv("VELMORA_FRAMES");
-    unsetenv("VELMORA_SCRIPT");
   }
 }
 
