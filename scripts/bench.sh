@@ -210,7 +210,9 @@ fi
 
 # --- What a screenshot costs a run --------------------------------------------------
 if [ -z "$only_startup" ]; then
-  BUILD_DIR="$build" PAIRS="$runs" bash bench/screenshot_cost.sh --rows >>"$work/table"
+  # At least the 7 pairs the script asks for, over its own 300 frames.
+  BUILD_DIR="$build" PAIRS=$((runs > 7 ? runs : 7)) FRAMES=300 \
+    bash bench/screenshot_cost.sh --rows >>"$work/table"
 fi
 
 echo "| goal | ours | floor | ratio | limit |"
