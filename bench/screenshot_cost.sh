@@ -14,7 +14,7 @@ build=${BUILD_DIR:-build}
 pairs=${PAIRS:-9}
 frames=${FRAMES:-300}
 [ "$pairs" -ge 7 ] || { echo "screenshot_cost: PAIRS must be 7 or more" >&2; exit 2; }
-programs=$root/$build/programs
+case $build in /*) programs=$build/programs ;; *) programs=$root/$build/programs ;; esac
 [ -x "$programs/boxshot" ] || { echo "screenshot_cost: no $programs/boxshot; build it first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
