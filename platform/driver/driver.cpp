@@ -5,6 +5,7 @@
 
 #include "keyboard.h"
 #include "presented_picture.h"
+#include "process_id.h"
 #include "program_report.h"
 #include "script.h"
 
@@ -41,6 +42,7 @@ struct Driver {
   int last_width = 0, last_height = 0;
   long last_frame = 0;
   long close_frame = 0;  // the first frame after which the driver closes the window; 0: none
+  unsigned long process = this_process_id();  // the process that reads and writes them
   bool screenshot_done = false;
   bool missing_reported = false;  // "no frame was drawn" said once
 
@@ -283,8 +285,12 @@ void write_screenshot(Driver& d, HWND window) {
   d.screenshot_done = true;
 }
 
-// The process is ending: the last frame is written if no closing window did.
-void write_at_exit() { write_screenshot(*g_driver, g_driver->presented_window); }
+// The process is ending: the last frame is written if no closing window did
+// (not by a forked child, which has the frames' records but not their GL).
+void write_at_exit() {
+  if (this_process_id() != g_driver->process) return;
+  write_screenshot(*g_driver, g_driver->presented_window);
+}
 
 }  // namespace
 

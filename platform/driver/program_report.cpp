@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame_timing.h"
+#include "process_id.h"
 
 namespace vlmr::drive {
 namespace {
@@ -17,7 +18,13 @@ using Clock = FrameTiming::Clock;
 // at exit, and windows may still present while the process ends.
 FrameTiming* const g_timing = new FrameTiming;
 
-void write_at_exit() { g_timing->write_report(); }
+// Written by the process that presented the frames, not by a forked child
+// ending with a copy of their records.
+const unsigned long g_process = this_process_id();
+
+void write_at_exit() {
+  if (this_process_id() == g_process) g_timing->write_report();
+}
 
 const bool g_exit_registered = [] {
   if (g_timing->active()) std::atexit(write_at_exit);
