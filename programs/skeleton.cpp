@@ -14,6 +14,7 @@ int run(const Program& program) {
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW(program.title, 800, 600, 32, FULLSCREEN);  // a failure has ended the program
   report.phase_ends("window");
+  report.attach(HWINDOW, program.state);
   OPENGL_INIT(1000, 0, 0, 0, 0);
   SETGLREFRACTIVE();
   SETGLLIGHT(GL_LIGHT0, 0, 0, 0, 0.1f);
@@ -25,13 +26,11 @@ int run(const Program& program) {
   // buffers swap, until the window procedure clears ACTIVE; the frame in
   // which that happens still finishes.
   do {
-    report.frame_begins();
     glClear(GL_COLOR_BUFFER_BIT);
     SETGLMSG();
     program.draw();
     report.frame_drawn();
     SwapBuffers(DCWINDOW);
-    report.frame_ends(report.tracing() && program.state ? program.state() : std::string());
   } while (ACTIVE);
 
   DELETEGLTEXT();

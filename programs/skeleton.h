@@ -4,14 +4,14 @@
 // source calls its remaining routines from these two).
 #pragma once
 
+#include "frame_report.h"
+
 #include <cstdint>
 #include <string>
 
 namespace skeleton {
 
 using Routine = void (*)();
-// One line describing the program's state after a frame, for VELMORA_TRACE.
-using StateLine = std::string (*)();
 
 struct Program {
   const char* title;

@@ -15,6 +15,8 @@
 #   - peak resident memory over FRAMES frames (2000) of each program beside
 #     the bare program showing as many frames;
 #   - the loaders' rows from bench/loader_ratios.sh, when it is there;
+#   - what VELMORA_SCREENSHOT costs boxshot over 300 headless frames
+#     (bench/screenshot_cost.sh: interleaved, medians);
 # then, for each platform, a table of the start-up phases of the same runs
 # (VELMORA_TIMING): before main, opening the window, the GL set-up, building
 # the lists, drawing and presenting the first frame; medians.
@@ -204,6 +206,13 @@ fi
 # --- The loaders' rows -------------------------------------------------------------
 if [ -z "$only_startup" ] && [ -f bench/loader_ratios.sh ]; then
   bash bench/loader_ratios.sh "$build" >>"$work/table"
+fi
+
+# --- What a screenshot costs a run --------------------------------------------------
+if [ -z "$only_startup" ]; then
+  # At least the 7 pairs the script asks for, over its own 300 frames.
+  BUILD_DIR="$build" PAIRS=$((runs > 7 ? runs : 7)) FRAMES=300 \
+    bash bench/screenshot_cost.sh --rows >>"$work/table"
 fi
 
 echo "| goal | ours | floor | ratio | limit |"

@@ -16,7 +16,7 @@
 
 #include "bare_frame.h"
 #include "first_frame_mark.h"
-#include "frame_report.h"
+#include "frame_timing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +24,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  skeleton::FrameReport report;
+  vlmr::FrameTiming report;  // VELMORA_TIMING, as the driver keeps it for the programs
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -64,12 +64,12 @@ int main(int argc, char** argv) {
       reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
 
   glViewport(0, 0, 1024, 768);
-  report.phase_ends("window");
+  report.mark("window");
   EGLSyncKHR previous = EGL_NO_SYNC_KHR;
   for (long frame = 0; frame < frames; ++frame) {
-    report.frame_begins();
     draw_bare_frame();
-    report.frame_drawn();
+    if (frame == 0) report.mark("first_draw");
+    report.present_begins();
     EGLSyncKHR done = create_sync ? create_sync(dpy, EGL_SYNC_FENCE_KHR, nullptr) : EGL_NO_SYNC_KHR;
     glFlush();
     if (previous != EGL_NO_SYNC_KHR) {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     previous = done;
     if (done == EGL_NO_SYNC_KHR) glFinish();
     vlmr::mark_first_frame();
-    report.frame_ends(std::string());
+    report.presented(frame + 1, nullptr);
   }
   std::vector<unsigned char> pixels(1024 * 768 * 4);
   glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

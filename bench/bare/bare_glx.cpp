@@ -13,7 +13,7 @@
 
 #include "bare_frame.h"
 #include "first_frame_mark.h"
-#include "frame_report.h"
+#include "frame_timing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +21,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  skeleton::FrameReport report;
+  vlmr::FrameTiming report;  // VELMORA_TIMING, as the driver keeps it for the programs
   const long frames = argc > 1 ? std::atol(argv[1]) : 1;
   Display* dpy = XOpenDisplay(nullptr);
   if (dpy == nullptr) {
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   glViewport(0, 0, 800, 600);
-  report.phase_ends("window");
+  report.mark("window");
   for (long frame = 0; frame < frames; ++frame) {
-    report.frame_begins();
     draw_bare_frame();
-    report.frame_drawn();
+    if (frame == 0) report.mark("first_draw");
+    report.present_begins();
     glXSwapBuffers(dpy, window);
     vlmr::mark_first_frame();
-    report.frame_ends(std::string());
+    report.presented(frame + 1, nullptr);
     while (XPending(dpy) > 0) {
       XEvent e;
       XNextEvent(dpy, &e);

@@ -1,9 +1,12 @@
 // The driver (see driver.h): reads its settings, plays the script's actions
 // after their frames as input messages, takes screenshots before presents and
-// keeps the last frame for VELMORA_SCREENSHOT.
+// writes the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
 #include "keyboard.h"
+#include "presented_picture.h"
+#include "process_id.h"
+#include "program_report.h"
 #include "script.h"
 
 #include <charconv>
@@ -30,10 +33,16 @@ struct Driver {
   long close_after = 0;               // VELMORA_FRAMES, 0 for none
   std::string screenshot;             // VELMORA_SCREENSHOT, empty for none
 
-  // The last frame drawn, kept only while VELMORA_SCREENSHOT is set.
+  // For VELMORA_SCREENSHOT: the latest frame presented, and the picture of
+  // the latest frame that was read back when it was presented (see
+  // may_be_last). The picture is current while last_frame == presented.
+  HWND presented_window = nullptr;
+  long presented = 0;
   std::vector<uint8_t> last;
   int last_width = 0, last_height = 0;
-  HWND last_window = nullptr;
+  long last_frame = 0;
+  long close_frame = 0;  // the first frame after which the driver closes the window; 0: none
+  unsigned long process = this_process_id();  // the process that reads and writes them
   bool screenshot_done = false;
   bool missing_reported = false;  // "no frame was drawn" said once
 
@@ -77,6 +86,12 @@ Driver& driver() {
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
   if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
+  d->close_frame = d->close_after;
+  for (const ScriptAction& a : d->actions) {
+    if (a.verb == ScriptVerb::Close && (d->close_frame == 0 || a.frame < d->close_frame)) {
+      d->close_frame = a.frame;
+    }
+  }
   // A program that ends without destroying its window still gets its screenshot.
   if (!d->screenshot.empty()) std::atexit(write_at_exit);
   return *d;
@@ -235,23 +250,53 @@ void play(Driver& d, HWND window, const ScriptAction& a) {
   }
 }
 
-// The process is ending: the kept frame is written if no closing window did.
-void write_at_exit() {
-  Driver& d = *g_driver;
+// Whether the frame about to be presented may be the window's last, so that
+// VELMORA_SCREENSHOT reads it back now, while it is whole and the child
+// windows still show what went with it: from the frame after which the driver
+// closes the window (the frame limit, a script's close) on, and while a quit
+// is posted (a program that closed its window on its own, as Escape does,
+// presents the frame it was handling and leaves its loop). Any other end is
+// caught by write_screenshot, which reads the presented picture back then.
+bool may_be_last(const Driver& d, long frame) {
+  if (d.close_frame != 0 && frame >= d.close_frame) return true;
+  MSG m;
+  return PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+}
+
+// Writes window's last presented frame to VELMORA_SCREENSHOT: the picture read
+// when it was presented, else what the window shows now.
+void write_screenshot(Driver& d, HWND window) {
   if (d.screenshot.empty() || d.screenshot_done) return;
-  if (d.last_window != nullptr) {
-    window_closing(d.last_window);
-  } else if (!d.missing_reported) {
-    std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
-                 d.screenshot.c_str());
-    d.missing_reported = true;
+  if (d.presented_window == nullptr) {
+    if (!d.missing_reported) {
+      std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
+                   d.screenshot.c_str());
+      d.missing_reported = true;
+    }
+    return;
   }
+  if (window != d.presented_window) return;
+  if (d.last_frame != d.presented) {
+    d.last = read_presented_pixels(window, d.last_width, d.last_height);
+    if (!d.last.empty()) draw_child_windows(window, d.last, d.last_width, d.last_height);
+  }
+  write_png(d.screenshot, d.last, d.last_width, d.last_height, "VELMORA_SCREENSHOT");
+  d.last.clear();
+  d.screenshot_done = true;
+}
+
+// The process is ending: the last frame is written if no closing window did
+// (not by a forked child, which has the frames' records but not their GL).
+void write_at_exit() {
+  if (this_process_id() != g_driver->process) return;
+  write_screenshot(*g_driver, g_driver->presented_window);
 }
 
 }  // namespace
 
 void before_present(HWND window, long frame) {
   Driver& d = driver();
+  report_before_present(window, frame);
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   bool have_pixels = false;
@@ -265,11 +310,15 @@ void before_present(HWND window, long frame) {
     write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
   }
   if (!d.screenshot.empty()) {
-    if (!have_pixels) pixels = frame_pixels(window, width, height);
-    d.last = std::move(pixels);
-    d.last_width = width;
-    d.last_height = height;
-    d.last_window = window;
+    d.presented_window = window;
+    d.presented = frame;
+    if (have_pixels || may_be_last(d, frame)) {
+      if (!have_pixels) pixels = frame_pixels(window, width, height);
+      d.last = std::move(pixels);
+      d.last_width = width;
+      d.last_height = height;
+      d.last_frame = frame;
+    }
   }
 }
 
@@ -295,21 +344,21 @@ void after_present(HWND window, long frame) {
   }
   flush_move(d);
   if (d.close_after != 0 && frame == d.close_after) request_close(d, window);
+  report_after_present(window, frame);
 }
 
-void window_closing(HWND window) {
+void window_closing(HWND window) { write_screenshot(driver(), window); }
+
+void keep_shown_picture(HWND window) {
   Driver& d = driver();
-  if (d.screenshot.empty() || d.screenshot_done) return;
-  if (d.last_window == window) {
-    write_png(d.screenshot, d.last, d.last_width, d.last_height, "VELMORA_SCREENSHOT");
-    d.last.clear();
-    d.last_window = nullptr;
-    d.screenshot_done = true;
-  } else if (d.last_window == nullptr && !d.missing_reported) {
-    std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
-                 d.screenshot.c_str());
-    d.missing_reported = true;
+  if (d.screenshot.empty() || d.screenshot_done || window != d.presented_window ||
+      d.last_frame == d.presented) {
+    return;
   }
+  d.last = read_presented_pixels(window, d.last_width, d.last_height);
+  if (d.last.empty()) return;
+  draw_child_windows(window, d.last, d.last_width, d.last_height);
+  d.last_frame = d.presented;
 }
 
 void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,

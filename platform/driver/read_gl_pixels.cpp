@@ -1,11 +1,12 @@
-// Reading the frame being drawn back from OpenGL (see driver.h).
-#include "driver.h"
-
+// Reading frames back from OpenGL (see driver.h and presented_picture.h).
 #include <cstring>
+
+#include "driver.h"
+#include "presented_picture.h"
 
 namespace vlmr::drive {
 
-std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
+std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height) {
   RECT r{};
   GetClientRect(window, &r);
   width = r.right - r.left;
@@ -17,8 +18,7 @@ std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> pixels(row * static_cast<size_t>(height));
 
-  // Read what is being drawn (the back buffer of a double-buffered window),
-  // with tight rows, leaving the program's pixel-store and read state as it was.
+  // Tight rows, leaving the program's pixel-store and read state as it was.
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -26,18 +26,15 @@ std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
   glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
   glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
-  GLint read_buffer = 0, draw_buffer = 0;
+  GLint read_buffer = 0;
   glGetIntegerv(GL_READ_BUFFER, &read_buffer);
-  glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-  glReadBuffer(static_cast<GLenum>(draw_buffer));
+  glReadBuffer(buffer);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glReadBuffer(static_cast<GLenum>(read_buffer));
   glPopClientAttrib();
 
   // GL rows run bottom to top; pictures are written top row first. The rows
-  // are swapped in place: the driver reads a frame back after every frame
-  // while a screenshot is asked for, and a second frame-sized buffer doubled
-  // what each read-back allocated and touched.
+  // are swapped in place, so a read-back allocates one frame-sized buffer.
   std::vector<uint8_t> spare(row);
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
     uint8_t* a = pixels.data() + static_cast<size_t>(top) * row;
@@ -47,6 +44,13 @@ std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
     std::memcpy(b, spare.data(), row);
   }
   return pixels;
+}
+
+// What is being drawn: the back buffer of a double-buffered window.
+std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
+  GLint draw_buffer = 0;
+  glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
+  return read_gl_buffer(window, static_cast<GLenum>(draw_buffer), width, height);
 }
 
 }  // namespace vlmr::drive

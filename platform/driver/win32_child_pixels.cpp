@@ -8,6 +8,7 @@
 // GL frame within the child's window region.
 #include "driver.h"
 #include "import_patch.h"
+#include "presented_picture.h"
 #include "win32_hooks.h"
 
 namespace vlmr {
@@ -107,3 +108,53 @@ void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int 
 
 }  // namespace drive
 }  // namespace vlmr
+
+namespace vlmr::drive {
+
+// The screen's copy of the client area: OpenGL gives no front buffer to read
+// back under Wine (it reads black), and the window's own DC does not hold the
+// GL picture there either.
+bool read_shown_pixels(HWND window, std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (!IsWindowVisible(window)) return false;
+  RECT c{};
+  GetClientRect(window, &c);
+  width = c.right;
+  height = c.bottom;
+  if (width <= 0 || height <= 0) return false;
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = false;
+  if (dib != nullptr && bits != nullptr) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    ok = BitBlt(mem, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != FALSE;
+    GdiFlush();
+    if (ok) {
+      const auto* bgrx = static_cast<const uint8_t*>(bits);
+      rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+      for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = bgrx[i + 2];
+        rgba[i + 1] = bgrx[i + 1];
+        rgba[i + 2] = bgrx[i];
+        rgba[i + 3] = 255;
+      }
+    }
+    SelectObject(mem, old);
+  }
+  if (dib != nullptr) DeleteObject(dib);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+}  // namespace vlmr::drive

@@ -21,7 +21,10 @@ TEST_P(EveryProgram, EscapeOrCloseEndsTheRunAfterTheCurrentFrame) {
   struct Case {
     const char* script;
     size_t frames;  // the action is pumped in the next frame, which still finishes
-  } cases[] = {{"10 key down Escape\n", 11}, {"20 close\n", 21}};
+  } cases[] = {{"10 key down Escape\n", 11},
+               // The trace has a line per presented frame: the frame that
+               // handles the close is drawn, but its window is gone.
+               {"20 close\n", 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     const ProgramRun run = run_program(GetParam(), c.script);

@@ -49,7 +49,8 @@ ProgramRun run_program(const std::string& program, const std::string& script,
   while (std::getline(trace, line)) {
     std::istringstream words(line);
     long frame = 0;
-    words >> frame;
+    double time_ms = 0, frame_ms = 0;  // the driver's columns; the program's follow
+    words >> frame >> time_ms >> frame_ms;
     if (frame != static_cast<long>(run.frames.size()) + 1) {
       ADD_FAILURE() << "trace line out of order: " << line;
       break;

@@ -32,7 +32,7 @@ struct ProgramRun {
   std::string err;                          // the program's stderr
   ScratchDir scratch{"velmora-run"};        // the script, trace and screenshots
   const std::string& dir() const { return scratch.path(); }
-  std::vector<std::vector<double>> frames;  // trace: frames[k] is frame k + 1's numbers
+  std::vector<std::vector<double>> frames;  // trace: frames[k] is frame k + 1's own numbers
 };
 
 // Runs `program` headless with `script` as its VELMORA_SCRIPT (and any extra
