@@ -264,9 +264,11 @@ bool may_be_last(const Driver& d, long frame) {
 }
 
 // Writes window's last presented frame to VELMORA_SCREENSHOT: the picture read
-// when it was presented, else what the window shows now.
+// when it was presented, else what the window shows now. Not in a forked
+// child: it has the frames' records but not their GL, and reading back would
+// talk to the display over the parent's connection.
 void write_screenshot(Driver& d, HWND window) {
-  if (d.screenshot.empty() || d.screenshot_done) return;
+  if (d.screenshot.empty() || d.screenshot_done || this_process_id() != d.process) return;
   if (d.presented_window == nullptr) {
     if (!d.missing_reported) {
       std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
@@ -285,10 +287,8 @@ void write_screenshot(Driver& d, HWND window) {
   d.screenshot_done = true;
 }
 
-// The process is ending: the last frame is written if no closing window did
-// (not by a forked child, which has the frames' records but not their GL).
+// The process is ending: the last frame is written if no closing window did.
 void write_at_exit() {
-  if (this_process_id() != g_driver->process) return;
   write_screenshot(*g_driver, g_driver->presented_window);
 }
 
@@ -352,7 +352,7 @@ void window_closing(HWND window) { write_screenshot(driver(), window); }
 void keep_shown_picture(HWND window) {
   Driver& d = driver();
   if (d.screenshot.empty() || d.screenshot_done || window != d.presented_window ||
-      d.last_frame == d.presented) {
+      d.last_frame == d.presented || this_process_id() != d.process) {
     return;
   }
   d.last = read_presented_pixels(window, d.last_width, d.last_height);

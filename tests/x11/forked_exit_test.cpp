@@ -54,6 +54,12 @@ class ForkedExit : public testing::TestWithParam<const char*> {
     ASSERT_TRUE(ACTIVE);
   }
 
+  // The window closes (and its screenshot is written) while the suite's X
+  // server still runs: the server stops before the process's exit handlers.
+  static void TearDownTestSuite() {
+    if (HWINDOW != nullptr) DELETEOGLWINDOW();
+  }
+
   static std::string& screenshot() {
     static std::string path;
     return path;
