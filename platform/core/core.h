@@ -248,4 +248,18 @@ struct PresentHooks {
 void install_present_hooks(const PresentHooks& hooks);
 const PresentHooks& present_hooks();
 
+// The clock the program sees (GetTickCount, message times, timers) may be
+// another than the machine's: a layer above installs it here. Null members
+// leave the machine's clock.
+struct ClockHook {
+  // The program's time in milliseconds, given the machine's.
+  uint64_t (*now_ms)(uint64_t machine_ms) = nullptr;
+  // The queue is waiting with nothing but timers to wake it, the next due at
+  // `due_ms` of the program's time. True when the clock has moved on to it
+  // (the wait is then over), false to wait on the machine's clock.
+  bool (*skip_to)(uint64_t due_ms) = nullptr;
+};
+void install_clock_hook(const ClockHook& hook);
+const ClockHook& clock_hook();
+
 }  // namespace vlmr

@@ -3,8 +3,7 @@
 // keeps the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
-#include "keyboard.h"
-#include "script.h"
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -12,6 +11,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+
+#include "expect.h"
+#include "frame_clock.h"
+#include "keyboard.h"
+#include "script.h"
 
 namespace vlmr::drive {
 namespace {
@@ -26,7 +30,9 @@ struct PendingMove {
 
 struct Driver {
   std::vector<ScriptAction> actions;  // in frame order
+  std::string script;                 // VELMORA_SCRIPT, empty for none
   size_t next = 0;                    // first action not yet played
+  long last_frame = 0;                // the last frame presented
   long close_after = 0;               // VELMORA_FRAMES, 0 for none
   std::string screenshot;             // VELMORA_SCREENSHOT, empty for none
 
@@ -48,6 +54,7 @@ struct Driver {
 Driver* g_driver = nullptr;
 
 void write_at_exit();
+void end_frame_checks();
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -74,6 +81,14 @@ Driver& driver() {
     auto actions = read_script_file(s, error);
     if (!actions) fail("VELMORA_SCRIPT: " + error);
     d->actions = std::move(*actions);
+    d->script = s;
+  }
+  // Registered before the screenshot's, so it runs after it: the exit code
+  // of a run whose frame checks failed is set last.
+  for (const ScriptAction& a : d->actions) {
+    if (a.verb != ScriptVerb::Expect) continue;
+    std::atexit(end_frame_checks);
+    break;
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
   if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
@@ -231,6 +246,7 @@ void play(Driver& d, HWND window, const ScriptAction& a) {
       break;
     }
     case ScriptVerb::Screenshot:
+    case ScriptVerb::Expect:
       break;  // taken before the present
   }
 }
@@ -248,6 +264,41 @@ void write_at_exit() {
   }
 }
 
+// The process is ending: checks whose frames were never drawn fail, and a run
+// with a failed check ends with its own exit code. Handlers registered before
+// this one (and static destructors) are skipped then, as a fast exit skips them.
+void end_frame_checks() {
+  Driver& d = *g_driver;
+  std::vector<const ScriptAction*> unrun;
+  for (size_t i = d.next; i < d.actions.size(); ++i) {
+    if (d.actions[i].verb == ScriptVerb::Expect && d.actions[i].frame > d.last_frame) {
+      unrun.push_back(&d.actions[i]);
+    }
+  }
+  const int code = finish_frame_checks(unrun, d.script, d.last_frame);
+  if (code == 0) return;
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+// The frame's screenshots and checks, on one read-back of it.
+void shoot_and_check(Driver& d, HWND window, long frame, std::vector<uint8_t>& pixels, int& width,
+                     int& height, bool& have_pixels) {
+  for (size_t i = d.next; i < d.actions.size() && d.actions[i].frame <= frame; ++i) {
+    const ScriptAction& a = d.actions[i];
+    if (a.verb != ScriptVerb::Screenshot && a.verb != ScriptVerb::Expect) continue;
+    if (!have_pixels) {
+      pixels = frame_pixels(window, width, height);
+      have_pixels = true;
+    }
+    if (a.verb == ScriptVerb::Expect) {
+      run_frame_check(a, d.script, frame, pixels, width, height);
+    } else {
+      write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
+    }
+  }
+}
+
 }  // namespace
 
 void before_present(HWND window, long frame) {
@@ -255,15 +306,7 @@ void before_present(HWND window, long frame) {
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   bool have_pixels = false;
-  for (size_t i = d.next; i < d.actions.size() && d.actions[i].frame <= frame; ++i) {
-    const ScriptAction& a = d.actions[i];
-    if (a.verb != ScriptVerb::Screenshot) continue;
-    if (!have_pixels) {
-      pixels = frame_pixels(window, width, height);
-      have_pixels = true;
-    }
-    write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
-  }
+  shoot_and_check(d, window, frame, pixels, width, height, have_pixels);
   if (!d.screenshot.empty()) {
     if (!have_pixels) pixels = frame_pixels(window, width, height);
     d.last = std::move(pixels);
@@ -276,11 +319,16 @@ void before_present(HWND window, long frame) {
 void play_now(HWND window, const std::vector<ScriptAction>& actions) {
   Driver d;
   for (const ScriptAction& a : actions) {
-    if (a.verb == ScriptVerb::Screenshot) {
+    if (a.verb == ScriptVerb::Screenshot || a.verb == ScriptVerb::Expect) {
       int width = 0, height = 0;
       const std::vector<uint8_t> pixels = frame_pixels(window, width, height);
       if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         fail("screenshot: the read-back does not match the client area");
+      }
+      // A frame always matches itself, whatever the tolerance.
+      if (a.verb == ScriptVerb::Expect &&
+          !compare_frames(pixels.data(), pixels.data(), width, height, a.tolerance).passed) {
+        fail("expect: a frame does not match itself");
       }
     }
     play(d, window, a);
@@ -290,6 +338,11 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions) {
 
 void after_present(HWND window, long frame) {
   Driver& d = driver();
+  d.last_frame = frame;
+  if (frame_clock_on()) {
+    frame_clock_presented();
+    serve_due_timers();
+  }
   while (d.next < d.actions.size() && d.actions[d.next].frame <= frame) {
     play(d, window, d.actions[d.next++]);
   }
