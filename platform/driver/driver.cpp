@@ -87,6 +87,7 @@ Driver& driver() {
   // of a run whose frame checks failed is set last.
   for (const ScriptAction& a : d->actions) {
     if (a.verb != ScriptVerb::Expect) continue;
+    update_references();  // a bad setting stops the program before any check
     std::atexit(end_frame_checks);
     break;
   }

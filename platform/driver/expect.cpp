@@ -25,6 +25,8 @@ CheckCounts g_counts;
   std::exit(2);
 }
 
+}  // namespace
+
 bool update_references() {
   static const bool update = [] {
     const char* s = std::getenv("VELMORA_UPDATE_REFERENCES");
@@ -34,6 +36,8 @@ bool update_references() {
   }();
   return update;
 }
+
+namespace {
 
 // The frame as written: opaque whatever alpha the program drew with.
 bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {

@@ -47,6 +47,10 @@ std::vector<uint8_t> difference_picture(const uint8_t* frame, const uint8_t* ref
 // The picture files of a reference: FILE without .png, then `suffix`.
 std::string beside_reference(const std::string& reference, const char* suffix);
 
+// Reads VELMORA_UPDATE_REFERENCES (once; a bad value ends the program with
+// exit code 2 and a message naming it). True when references are written.
+bool update_references();
+
 // Runs the check of `check` (an Expect action of `script`) on frame number
 // `frame`, as described above; false when it failed.
 bool run_frame_check(const ScriptAction& check, const std::string& script, long frame,
