@@ -8,6 +8,7 @@
 #include "first_frame_mark.h"
 #include "frame_checks.h"
 #include "frame_clock.h"
+#include "record.h"
 #include "virtual_pointer.h"
 
 // Referenced by the platform target's link options, so that a static link
@@ -48,6 +49,10 @@ struct Install {
     clock.now_ms = &program_ms;
     clock.skip_to = &skip_to;
     install_clock_hook(clock);
+    InputHook input;
+    input.takes_key = &drive::record_takes_key;
+    input.input = &drive::record_input;
+    install_input_hook(input);
   }
 };
 

@@ -15,6 +15,7 @@
 #include "expect.h"
 #include "frame_clock.h"
 #include "keyboard.h"
+#include "record.h"
 #include "script.h"
 
 namespace vlmr::drive {
@@ -92,6 +93,7 @@ Driver& driver() {
     break;
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
+  recording();  // opens the recording, or ends the program naming why it cannot
   if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
   // A program that ends without destroying its window still gets its screenshot.
   if (!d->screenshot.empty()) std::atexit(write_at_exit);
@@ -308,6 +310,11 @@ void before_present(HWND window, long frame) {
   int width = 0, height = 0;
   bool have_pixels = false;
   shoot_and_check(d, window, frame, pixels, width, height, have_pixels);
+  if (record_wants_shot() && !have_pixels) {
+    pixels = frame_pixels(window, width, height);
+    have_pixels = true;
+  }
+  record_before_present(window, frame, pixels, width, height, have_pixels);
   if (!d.screenshot.empty()) {
     if (!have_pixels) pixels = frame_pixels(window, width, height);
     d.last = std::move(pixels);
@@ -340,6 +347,7 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions) {
 void after_present(HWND window, long frame) {
   Driver& d = driver();
   d.last_frame = frame;
+  record_after_present(frame);
   if (frame_clock_on()) {
     frame_clock_presented();
     serve_due_timers();

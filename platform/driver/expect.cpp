@@ -39,13 +39,6 @@ bool update_references() {
 
 namespace {
 
-// The frame as written: opaque whatever alpha the program drew with.
-bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-  std::vector<uint8_t> opaque = rgba;
-  for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-  return !opaque.empty() && VlmrWritePng(path.c_str(), opaque.data(), width, height);
-}
-
 long allowed_pixels(const Tolerance& t, int width, int height) {
   if (t.pixels >= 0) return t.pixels;
   const double all = static_cast<double>(width) * static_cast<double>(height);
@@ -58,6 +51,12 @@ void report(const std::string& where, const std::string& what) {
 }
 
 }  // namespace
+
+bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+  std::vector<uint8_t> opaque = rgba;
+  for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  return !opaque.empty() && VlmrWritePng(path.c_str(), opaque.data(), width, height);
+}
 
 Comparison compare_frames(const uint8_t* frame, const uint8_t* reference, int width, int height,
                           const Tolerance& tolerance) {

@@ -28,7 +28,8 @@ struct FrameClock {
 FrameClock read_settings() {
   FrameClock c;
   const char* script = std::getenv("VELMORA_SCRIPT");
-  c.on = script != nullptr && *script != '\0';
+  const char* record = std::getenv("VELMORA_RECORD");
+  c.on = (script != nullptr && *script != '\0') || (record != nullptr && *record != '\0');
   if (const char* s = std::getenv("VELMORA_CLOCK"); s && *s) {
     if (std::strcmp(s, "frames") == 0)
       c.on = true;

@@ -2,8 +2,9 @@
 // the program sees is counted in presented frames, not read from the machine,
 // so a replay draws the same frames however loaded or fast the machine is.
 //
-// VELMORA_CLOCK=frames|real: frames is the default under VELMORA_SCRIPT, real
-// otherwise. VELMORA_FRAME_RATE=n (1 to 1000, default 60): the frames per
+// VELMORA_CLOCK=frames|real: frames is the default under VELMORA_SCRIPT and
+// VELMORA_RECORD (a recording is played on the clock its replay will have),
+// real otherwise. VELMORA_FRAME_RATE=n (1 to 1000, default 60): the frames per
 // second the frame clock counts. The clock starts at 0 and stands still
 // between presents; each present moves it on one frame period, counted from
 // the start so that rounding never adds up (at 60 Hz: 16 or 17 ms a frame,

@@ -430,3 +430,19 @@ int key_code(std::string_view name) {
 }
 
 }  // namespace vlmr
+
+namespace vlmr {
+
+std::string key_name(int vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+  if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+  for (const keyboard::NamedKey& k : keyboard::kNamedKeys) {
+    if (k.vk != vk) continue;
+    std::string name = k.name;
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+  }
+  return vk < 10 ? "0" + std::to_string(vk) : std::to_string(vk);
+}
+
+}  // namespace vlmr

@@ -97,4 +97,9 @@ std::optional<std::vector<ScriptAction>> read_script_file(const std::string& pat
 // Backspace). -1 for anything else.
 int key_code(std::string_view name);
 
+// The name key_code reads back as vk (1..254): "W", "7", "F12", "Escape",
+// "Shift", ..., or a decimal code of two or more digits for a key without a
+// name.
+std::string key_name(int vk);
+
 }  // namespace vlmr
