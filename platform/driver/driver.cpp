@@ -3,7 +3,6 @@
 // keeps the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -281,7 +280,7 @@ void end_frame_checks() {
   const int code = finish_frame_checks(unrun, d.script, d.last_frame);
   if (code == 0) return;
   std::fflush(nullptr);
-  _exit(code);
+  std::_Exit(code);
 }
 
 // The frame's screenshots and checks, on one read-back of it.
