@@ -3,6 +3,11 @@
 // keeps the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
+#include "expect.h"
+#include "frame_clock.h"
+#include "keyboard.h"
+#include "record.h"
+#include "script.h"
 
 #include <charconv>
 #include <cstdio>
@@ -10,12 +15,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-
-#include "expect.h"
-#include "frame_clock.h"
-#include "keyboard.h"
-#include "record.h"
-#include "script.h"
 
 namespace vlmr::drive {
 namespace {

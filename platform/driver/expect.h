@@ -45,8 +45,7 @@ std::vector<uint8_t> difference_picture(const uint8_t* frame, const uint8_t* ref
                                         int height, int channel);
 
 // Writes a frame as PNG, opaque whatever alpha the program drew with.
-bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int width,
-                 int height);
+bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
 
 // The picture files of a reference: FILE without .png, then `suffix`.
 std::string beside_reference(const std::string& reference, const char* suffix);
