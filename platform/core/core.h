@@ -248,4 +248,33 @@ struct PresentHooks {
 void install_present_hooks(const PresentHooks& hooks);
 const PresentHooks& present_hooks();
 
+// The clock the program sees (GetTickCount, message times, timers) may be
+// another than the machine's: a layer above installs it here. Null members
+// leave the machine's clock.
+struct ClockHook {
+  // The program's time in milliseconds, given the machine's.
+  uint64_t (*now_ms)(uint64_t machine_ms) = nullptr;
+  // The queue is waiting with nothing but timers to wake it, the next due at
+  // `due_ms` of the program's time. True when the clock has moved on to it
+  // (the wait is then over), false to wait on the machine's clock.
+  bool (*skip_to)(uint64_t due_ms) = nullptr;
+};
+void install_clock_hook(const ClockHook& hook);
+const ClockHook& clock_hook();
+
+// A person's input as a backend receives it, for a layer above that watches
+// it (the recorder of VELMORA_RECORD). Points are in the client coordinates
+// of the top-level window the input is for.
+struct InputHook {
+  // A key goes down or up (before the backend acts on it): true keeps it
+  // from the program altogether (it is then not reported below either).
+  bool (*takes_key)(HWND top, int vk, bool down) = nullptr;
+  // Input queued for the program: WM_KEYDOWN or WM_KEYUP (a = the virtual
+  // key), WM_[LRM]BUTTONDOWN/UP and WM_MOUSEMOVE (a, b = the point), WM_SIZE
+  // (a, b = the new outer size), WM_CLOSE (the window manager's close).
+  void (*input)(HWND top, UINT message, int a, int b) = nullptr;
+};
+void install_input_hook(const InputHook& hook);
+const InputHook& input_hook();
+
 }  // namespace vlmr

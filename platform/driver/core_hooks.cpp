@@ -7,6 +7,8 @@
 #include "driver.h"
 #include "first_frame_mark.h"
 #include "frame_checks.h"
+#include "frame_clock.h"
+#include "record.h"
 #include "virtual_pointer.h"
 
 // Referenced by the platform target's link options, so that a static link
@@ -26,6 +28,16 @@ void after_present(HWND window, long frame, bool presented) {
 
 void window_closing(HWND window) { drive::window_closing(window); }
 
+uint64_t program_ms(uint64_t machine_ms) {
+  return drive::frame_clock_on() ? drive::frame_clock_ms() : machine_ms;
+}
+
+bool skip_to(uint64_t due_ms) {
+  if (!drive::frame_clock_on()) return false;
+  drive::frame_clock_skip_to(due_ms);
+  return true;
+}
+
 struct Install {
   Install() {
     PresentHooks hooks;
@@ -33,6 +45,14 @@ struct Install {
     hooks.after_present = &after_present;
     hooks.window_closing = &window_closing;
     install_present_hooks(hooks);
+    ClockHook clock;
+    clock.now_ms = &program_ms;
+    clock.skip_to = &skip_to;
+    install_clock_hook(clock);
+    InputHook input;
+    input.takes_key = &drive::record_takes_key;
+    input.input = &drive::record_input;
+    install_input_hook(input);
   }
 };
 
@@ -60,6 +80,9 @@ void draw_child_windows(HWND parent, std::vector<uint8_t> &rgba, int width, int 
     lay_over(rgba, width, height, origin, child->surface.data(), c.right, c.bottom, child->region);
   }
 }
+
+// The core's queue asks the clock for due timers whenever it is empty.
+void serve_due_timers() {}
 
 }  // namespace drive
 }  // namespace vlmr

@@ -3,10 +3,13 @@
 // writes the last frame for VELMORA_SCREENSHOT.
 #include "driver.h"
 
+#include "expect.h"
+#include "frame_clock.h"
 #include "keyboard.h"
 #include "presented_picture.h"
 #include "process_id.h"
 #include "program_report.h"
+#include "record.h"
 #include "script.h"
 
 #include <charconv>
@@ -29,18 +32,20 @@ struct PendingMove {
 
 struct Driver {
   std::vector<ScriptAction> actions;  // in frame order
+  std::string script;                 // VELMORA_SCRIPT, empty for none
   size_t next = 0;                    // first action not yet played
+  long last_frame = 0;                // the last frame presented
   long close_after = 0;               // VELMORA_FRAMES, 0 for none
   std::string screenshot;             // VELMORA_SCREENSHOT, empty for none
 
   // For VELMORA_SCREENSHOT: the latest frame presented, and the picture of
   // the latest frame that was read back when it was presented (see
-  // may_be_last). The picture is current while last_frame == presented.
+  // may_be_last). The picture is current while picture_frame == presented.
   HWND presented_window = nullptr;
   long presented = 0;
   std::vector<uint8_t> last;
   int last_width = 0, last_height = 0;
-  long last_frame = 0;
+  long picture_frame = 0;
   long close_frame = 0;  // the first frame after which the driver closes the window; 0: none
   unsigned long process = this_process_id();  // the process that reads and writes them
   bool screenshot_done = false;
@@ -57,6 +62,7 @@ struct Driver {
 Driver* g_driver = nullptr;
 
 void write_at_exit();
+void end_frame_checks();
 
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -83,8 +89,18 @@ Driver& driver() {
     auto actions = read_script_file(s, error);
     if (!actions) fail("VELMORA_SCRIPT: " + error);
     d->actions = std::move(*actions);
+    d->script = s;
+  }
+  // Registered before the screenshot's, so it runs after it: the exit code
+  // of a run whose frame checks failed is set last.
+  for (const ScriptAction& a : d->actions) {
+    if (a.verb != ScriptVerb::Expect) continue;
+    update_references();  // a bad setting stops the program before any check
+    std::atexit(end_frame_checks);
+    break;
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);
+  recording();  // opens the recording, or ends the program naming why it cannot
   if (const char* s = std::getenv("VELMORA_SCREENSHOT"); s && *s) d->screenshot = s;
   d->close_frame = d->close_after;
   for (const ScriptAction& a : d->actions) {
@@ -246,6 +262,7 @@ void play(Driver& d, HWND window, const ScriptAction& a) {
       break;
     }
     case ScriptVerb::Screenshot:
+    case ScriptVerb::Expect:
       break;  // taken before the present
   }
 }
@@ -278,7 +295,7 @@ void write_screenshot(Driver& d, HWND window) {
     return;
   }
   if (window != d.presented_window) return;
-  if (d.last_frame != d.presented) {
+  if (d.picture_frame != d.presented) {
     d.last = read_presented_pixels(window, d.last_width, d.last_height);
     if (!d.last.empty()) draw_child_windows(window, d.last, d.last_width, d.last_height);
   }
@@ -292,6 +309,41 @@ void write_at_exit() {
   write_screenshot(*g_driver, g_driver->presented_window);
 }
 
+// The process is ending: checks whose frames were never drawn fail, and a run
+// with a failed check ends with its own exit code. Handlers registered before
+// this one (and static destructors) are skipped then, as a fast exit skips them.
+void end_frame_checks() {
+  Driver& d = *g_driver;
+  std::vector<const ScriptAction*> unrun;
+  for (size_t i = d.next; i < d.actions.size(); ++i) {
+    if (d.actions[i].verb == ScriptVerb::Expect && d.actions[i].frame > d.last_frame) {
+      unrun.push_back(&d.actions[i]);
+    }
+  }
+  const int code = finish_frame_checks(unrun, d.script, d.last_frame);
+  if (code == 0) return;
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+// The frame's screenshots and checks, on one read-back of it.
+void shoot_and_check(Driver& d, HWND window, long frame, std::vector<uint8_t>& pixels, int& width,
+                     int& height, bool& have_pixels) {
+  for (size_t i = d.next; i < d.actions.size() && d.actions[i].frame <= frame; ++i) {
+    const ScriptAction& a = d.actions[i];
+    if (a.verb != ScriptVerb::Screenshot && a.verb != ScriptVerb::Expect) continue;
+    if (!have_pixels) {
+      pixels = frame_pixels(window, width, height);
+      have_pixels = true;
+    }
+    if (a.verb == ScriptVerb::Expect) {
+      run_frame_check(a, d.script, frame, pixels, width, height);
+    } else {
+      write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
+    }
+  }
+}
+
 }  // namespace
 
 void before_present(HWND window, long frame) {
@@ -300,15 +352,12 @@ void before_present(HWND window, long frame) {
   std::vector<uint8_t> pixels;
   int width = 0, height = 0;
   bool have_pixels = false;
-  for (size_t i = d.next; i < d.actions.size() && d.actions[i].frame <= frame; ++i) {
-    const ScriptAction& a = d.actions[i];
-    if (a.verb != ScriptVerb::Screenshot) continue;
-    if (!have_pixels) {
-      pixels = frame_pixels(window, width, height);
-      have_pixels = true;
-    }
-    write_png(a.path, pixels, width, height, "VELMORA_SCRIPT");
+  shoot_and_check(d, window, frame, pixels, width, height, have_pixels);
+  if (record_wants_shot() && !have_pixels) {
+    pixels = frame_pixels(window, width, height);
+    have_pixels = true;
   }
+  record_before_present(window, frame, pixels, width, height, have_pixels);
   if (!d.screenshot.empty()) {
     d.presented_window = window;
     d.presented = frame;
@@ -317,7 +366,7 @@ void before_present(HWND window, long frame) {
       d.last = std::move(pixels);
       d.last_width = width;
       d.last_height = height;
-      d.last_frame = frame;
+      d.picture_frame = frame;
     }
   }
 }
@@ -325,11 +374,16 @@ void before_present(HWND window, long frame) {
 void play_now(HWND window, const std::vector<ScriptAction>& actions) {
   Driver d;
   for (const ScriptAction& a : actions) {
-    if (a.verb == ScriptVerb::Screenshot) {
+    if (a.verb == ScriptVerb::Screenshot || a.verb == ScriptVerb::Expect) {
       int width = 0, height = 0;
       const std::vector<uint8_t> pixels = frame_pixels(window, width, height);
       if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         fail("screenshot: the read-back does not match the client area");
+      }
+      // A frame always matches itself, whatever the tolerance.
+      if (a.verb == ScriptVerb::Expect &&
+          !compare_frames(pixels.data(), pixels.data(), width, height, a.tolerance).passed) {
+        fail("expect: a frame does not match itself");
       }
     }
     play(d, window, a);
@@ -339,6 +393,12 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions) {
 
 void after_present(HWND window, long frame) {
   Driver& d = driver();
+  d.last_frame = frame;
+  record_after_present(frame);
+  if (frame_clock_on()) {
+    frame_clock_presented();
+    serve_due_timers();
+  }
   while (d.next < d.actions.size() && d.actions[d.next].frame <= frame) {
     play(d, window, d.actions[d.next++]);
   }
@@ -352,13 +412,13 @@ void window_closing(HWND window) { write_screenshot(driver(), window); }
 void keep_shown_picture(HWND window) {
   Driver& d = driver();
   if (d.screenshot.empty() || d.screenshot_done || window != d.presented_window ||
-      d.last_frame == d.presented || this_process_id() != d.process) {
+      d.picture_frame == d.presented || this_process_id() != d.process) {
     return;
   }
   d.last = read_presented_pixels(window, d.last_width, d.last_height);
   if (d.last.empty()) return;
   draw_child_windows(window, d.last, d.last_width, d.last_height);
-  d.last_frame = d.presented;
+  d.picture_frame = d.presented;
 }
 
 void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,

@@ -5,7 +5,8 @@
 // times. Linux: core_hooks.cpp installs it into the core's present hooks;
 // Windows: win32_*.cpp redirect the executable's SwapBuffers import to it.
 //
-// Driving a program without a person: the script of input (VELMORA_SCRIPT),
+// Driving a program without a person: the script of input (VELMORA_SCRIPT)
+// with its frame checks (expect.h), the frame clock under it (frame_clock.h),
 // the frame limit (VELMORA_FRAMES) and the screenshot of the last frame
 // (VELMORA_SCREENSHOT). One driver serves every build; it is written over
 // Win32 calls (posted messages, the capture and the window under the pointer,
@@ -33,8 +34,9 @@ namespace vlmr::drive {
 // first); the frame is still in the buffer being drawn and window's context
 // is current. Takes the screenshots the frame asks for.
 void before_present(HWND window, long frame);
-// The frame has been presented: posts the input of the script's actions for
-// it, and closes the window after the frame limit.
+// The frame has been presented: moves the frame clock (frame_clock.h) on,
+// posts the input of the script's actions for it, and closes the window after
+// the frame limit.
 void after_present(HWND window, long frame);
 // A window with a pixel format is being destroyed: when it is the window
 // whose frames were kept, its last frame is written to VELMORA_SCREENSHOT (a
@@ -43,8 +45,9 @@ void window_closing(HWND window);
 
 // Plays actions on window at once, whatever frames they name, as the frames
 // would play them (input queued as a person's, close requested) from a fresh
-// state (no key or button held). A screenshot reads the frame back with the
-// child windows laid over it and writes nothing. For the fuzz harness, which
+// state (no key or button held). A screenshot or frame check reads the frame
+// back with the child windows laid over it, and writes and reads no file (a
+// check compares the frame with itself). For the fuzz harness, which
 // plays arbitrary scripts on one window; the caller dispatches the messages.
 void play_now(HWND window, const std::vector<ScriptAction>& actions);
 
@@ -73,5 +76,9 @@ void queue_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // a status bar) over rgba, the parent's client area (width x height, top row
 // first), each within its own shape: what the window shows.
 void draw_child_windows(HWND parent, std::vector<uint8_t>& rgba, int width, int height);
+
+// The frame clock has moved on: the platform serves the timers that fell due
+// by it, where it does not ask the clock itself when it looks for them.
+void serve_due_timers();
 
 }  // namespace vlmr::drive

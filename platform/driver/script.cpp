@@ -60,8 +60,10 @@ class LineReader {
     return text_.substr(words_[i].first, words_[i].second - words_[i].first);
   }
   // Everything from word i to the end of the line, trailing blanks removed.
-  std::string_view rest(size_t i) const {
-    return text_.substr(words_[i].first, words_.back().second - words_[i].first);
+  std::string_view rest(size_t i) const { return text(i, words_.size() - 1); }
+  // Words first..last with the blanks between them.
+  std::string_view text(size_t first, size_t last) const {
+    return text_.substr(words_[first].first, words_[last].second - words_[first].first);
   }
 
   bool fail(std::string& error, const std::string& what) const {
@@ -169,6 +171,23 @@ bool parse_line(const LineReader& r, ScriptAction& a, std::string& error) {
     a.path = std::string(r.rest(2));  // may contain blanks
     return true;
   }
+  if (action == "expect") {
+    // expect FILE [TOLERANCE]: the last word is the tolerance when it starts
+    // with a digit and there is a file before it; the file may hold blanks.
+    a.verb = ScriptVerb::Expect;
+    if (!r.need(2, error, "reference picture after 'expect'")) return false;
+    size_t last = r.size() - 1;
+    if (last > 2 && r.word(last)[0] >= '0' && r.word(last)[0] <= '9') {
+      if (!parse_tolerance(r.word(last), a.tolerance)) {
+        return r.fail(error, "'" + std::string(r.word(last)) +
+                                 "' is not a tolerance (C, C/P or C/P%: channel 0-255, pixels)");
+      }
+      a.path = std::string(r.text(2, last - 1));
+    } else {
+      a.path = std::string(r.rest(2));
+    }
+    return true;
+  }
   if (action == "close") {
     a.verb = ScriptVerb::Close;
     return r.no_more(2, error);
@@ -210,7 +229,52 @@ bool read_line(std::istream& in, std::string& text, bool& too_long) {
   }
 }
 
+// A relative expect path is the script folder's.
+void resolve_expect_path(ScriptAction& a, const std::string& file) {
+  if (a.verb != ScriptVerb::Expect || a.path.empty()) return;
+  const bool absolute =
+      a.path[0] == '/' || a.path[0] == '\\' || (a.path.size() > 1 && a.path[1] == ':');
+  const size_t slash = file.find_last_of("/\\");
+  if (absolute || slash == std::string::npos) return;
+  a.path = file.substr(0, slash + 1) + a.path;
+}
+
 }  // namespace
+
+bool parse_tolerance(std::string_view text, Tolerance& out) {
+  Tolerance t;
+  const size_t slash = text.find('/');
+  if (!to_number(text.substr(0, slash), t.channel) || t.channel < 0 || t.channel > 255) {
+    return false;
+  }
+  if (slash != std::string_view::npos) {
+    std::string_view p = text.substr(slash + 1);
+    if (!p.empty() && p.back() == '%') {
+      p.remove_suffix(1);
+      // Digits with at most one point: from_chars for double is not in every
+      // library this builds with, so the share is read as a whole and a part.
+      const size_t dot = p.find('.');
+      long whole = 0, part = 0;
+      std::string_view w = p.substr(0, dot), f;
+      if (dot != std::string_view::npos) f = p.substr(dot + 1);
+      if (w.empty() || !to_number(w, whole) ||
+          (dot != std::string_view::npos && (f.empty() || f.size() > 6 || !to_number(f, part)))) {
+        return false;
+      }
+      double share = static_cast<double>(whole);
+      double scale = 1;
+      for (size_t i = 0; i < f.size(); ++i) scale *= 10;
+      share += static_cast<double>(part) / scale;
+      if (whole < 0 || part < 0 || share > 100) return false;
+      t.pixels = -1;
+      t.percent = share;
+    } else {
+      if (!to_number(p, t.pixels) || t.pixels < 0) return false;
+    }
+  }
+  out = t;
+  return true;
+}
 
 namespace {
 
@@ -328,6 +392,7 @@ std::optional<std::vector<ScriptAction>> parse_script(std::istream& in, const st
     ScriptAction a;
     a.line = line;
     if (!parse_line(r, a, error)) return std::nullopt;
+    resolve_expect_path(a, file);
     actions.push_back(std::move(a));
   }
   if (in.bad()) {
@@ -362,6 +427,22 @@ int key_code(std::string_view name) {
     if (n == k.name) return k.vk;
   }
   return -1;
+}
+
+}  // namespace vlmr
+
+namespace vlmr {
+
+std::string key_name(int vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, char(vk));
+  if (vk >= VK_F1 && vk <= VK_F12) return "F" + std::to_string(vk - VK_F1 + 1);
+  for (const keyboard::NamedKey& k : keyboard::kNamedKeys) {
+    if (k.vk != vk) continue;
+    std::string name = k.name;
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+  }
+  return vk < 10 ? "0" + std::to_string(vk) : std::to_string(vk);
 }
 
 }  // namespace vlmr

@@ -14,7 +14,29 @@
 namespace vlmr {
 
 enum class ScriptVerb {
-  KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, Drag, Screenshot, Close, Resize
+  KeyDown,
+  KeyUp,
+  MouseDown,
+  MouseUp,
+  MouseMove,
+  Drag,
+  Screenshot,
+  Close,
+  Resize,
+  Expect
+};
+
+// How far a frame may stray from its reference picture (`expect FILE C/P`):
+// a pixel differs when one of its colour channels is more than `channel`
+// apart; the check fails when more pixels differ than `pixels`, or than
+// `percent` of the frame's pixels when pixels is -1. The default, 8/0.1%,
+// lets another Mesa version's rounding at edges pass and catches any moved
+// or recoloured shape.
+struct Tolerance {
+  int channel = 8;       // 0..255
+  long pixels = -1;      // a count of pixels, or -1 for percent
+  double percent = 0.1;  // 0..100
+  bool operator==(const Tolerance&) const = default;
 };
 enum class MouseButton { Left, Right, Middle };
 
@@ -28,7 +50,8 @@ struct ScriptAction {
   int x = 0, y = 0;             // client point; Drag: start; Resize: outer width, height
   int x2 = 0, y2 = 0;           // Drag: end point
   int steps = 1;                // Drag: number of moves from start to end
-  std::string path;             // Screenshot: the PNG file
+  std::string path;             // Screenshot, Expect: the PNG file
+  Tolerance tolerance;          // Expect
 
   bool operator==(const ScriptAction&) const = default;
 };
@@ -48,8 +71,13 @@ struct ScriptLimits {
   static constexpr long long kMaxFileSize = 64ll << 20;  // bytes of one script file
 };
 
+// Reads a tolerance `C`, `C/P` or `C/P%` (see Tolerance); false if text is
+// not one.
+bool parse_tolerance(std::string_view text, Tolerance& out);
+
 // Reads a whole script. Blank lines and lines whose first non-blank character
-// is '#' are skipped. The actions come back in frame order (lines of the same
+// is '#' are skipped. A relative path of an `expect` line is taken from the
+// script's folder (the folder of `file`). The actions come back in frame order (lines of the same
 // frame in file order). On the first bad line returns nullopt and sets error
 // to "FILE:LINE: what is wrong".
 std::optional<std::vector<ScriptAction>> parse_script(std::istream& in, const std::string& file,
@@ -68,5 +96,10 @@ std::optional<std::vector<ScriptAction>> read_script_file(const std::string& pat
 // PageDown, or a decimal code of two or more digits (1..254, e.g. "08" for
 // Backspace). -1 for anything else.
 int key_code(std::string_view name);
+
+// The name key_code reads back as vk (1..254): "W", "7", "F12", "Escape",
+// "Shift", ..., or a decimal code of two or more digits for a key without a
+// name.
+std::string key_name(int vk);
 
 }  // namespace vlmr

@@ -25,6 +25,15 @@ Window* input_window(Conn& c, XWindow xid) {
   return w ? top_level_of(*w) : nullptr;
 }
 
+// Reports a person's input to a watching layer (core.h's input hook).
+void observe(Window& top, UINT message, int a, int b) {
+  if (const InputHook& h = input_hook(); h.input) h.input(top.hwnd(), message, a, b);
+}
+void observe_at(Window& top, UINT message, int root_x, int root_y) {
+  const POINT origin = top.client_origin();
+  observe(top, message, root_x - origin.x, root_y - origin.y);
+}
+
 void set_pointer(Conn& c, int root_x, int root_y) {
   c.in_event = true;
   c.event_pointer = POINT{root_x, root_y};
@@ -57,6 +66,7 @@ void post_key(Conn& c, Window& top, unsigned keycode, int vk, bool down) {
     set_key_state(vk, held_as(c, vk, keycode));  // the other Shift may still be down
   }
   const KeyMessage m = key_message(vk, down, was_down, alt_held);
+  observe(top, down ? WM_KEYDOWN : WM_KEYUP, vk, 0);
   post(top.hwnd(), m.message, m.wParam, m.lParam);
 }
 
@@ -78,6 +88,7 @@ void on_key(Conn& c, XKeyEvent& key) {
   int vk = key_of(key);
   if (!down && c.held[key.keycode] != 0) vk = c.held[key.keycode];  // as it went down
   if (vk == 0) return;
+  if (const InputHook& h = input_hook(); h.takes_key && h.takes_key(top->hwnd(), vk, down)) return;
   if (!down && c.held[key.keycode] == 0) return;  // pressed before the window had focus
   set_pointer(c, key.x_root, key.y_root);
   post_key(c, *top, key.keycode, vk, down);
@@ -122,6 +133,7 @@ void on_button(Conn& c, XButtonEvent& b) {
     WPARAM flags = flags_of_state(b.state);
     flags = down ? (flags | k.flag) : (flags & ~k.flag);
     set_key_state(k.vk, down);
+    observe_at(*top, down ? k.down : k.up, b.x_root, b.y_root);
     deliver_mouse(*top, down ? k.down : k.up, b.x, b.y, flags);
     return;
   }
@@ -134,6 +146,7 @@ void on_motion(Conn& c, XWindow xid, int x, int y, int root_x, int root_y, unsig
   set_key_state(VK_LBUTTON, (state & Button1Mask) != 0);
   set_key_state(VK_MBUTTON, (state & Button2Mask) != 0);
   set_key_state(VK_RBUTTON, (state & Button3Mask) != 0);
+  observe_at(*top, WM_MOUSEMOVE, root_x, root_y);
   deliver_mouse(*top, WM_MOUSEMOVE, x, y, flags_of_state(state));
 }
 
@@ -159,8 +172,10 @@ void on_configure(Conn& c, XConfigureEvent& e) {
     native_moved(*w, at.x - w->frame_left(), at.y - w->frame_top());
   const RECT client = w->client_rect();
   Native* n = native_of(*w);
-  if ((e.width != client.right || e.height != client.bottom) && n && !n->minimized)
+  if ((e.width != client.right || e.height != client.bottom) && n && !n->minimized) {
     native_resized(*w, e.width, e.height);
+    observe(*w, WM_SIZE, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top);
+  }
 }
 
 void set_minimized(Window& w, bool minimized) {
@@ -217,6 +232,7 @@ void on_client_message(Conn& c, XClientMessageEvent& e) {
   if (w == nullptr || e.message_type != c.atoms.wm_protocols || e.format != 32) return;
   const Atom protocol = static_cast<Atom>(e.data.l[0]);
   if (protocol == c.atoms.wm_delete_window) {
+    observe(*w, WM_CLOSE, 0, 0);
     request_close(*w);
   } else if (protocol == c.atoms.net_wm_ping) {
     XEvent reply{};

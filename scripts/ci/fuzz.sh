@@ -15,7 +15,7 @@ scripts/setup.sh clang-14 libclang-rt-14-dev
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVELMORA_FUZZ=ON \
   -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -DVELMORA_BUILD_PROGRAMS=OFF >/dev/null
-targets=${FUZZ_TARGETS:-"bmp_decode load_image bmp_depth texture_load load_bmp_from_file bitmap_to_region script"}
+targets=${FUZZ_TARGETS:-"bmp_decode load_image bmp_depth texture_load load_bmp_from_file bitmap_to_region script reference_png"}
 build_targets=()
 for t in $targets; do build_targets+=("${t}_fuzz"); done
 cmake --build build-fuzz -j2 --target "${build_targets[@]}"
@@ -31,6 +31,7 @@ for t in $targets; do
   bin=build-fuzz/fuzz/${t}_fuzz
   kind=bmp
   [ "$t" = script ] && kind=script
+  [ "$t" = reference_png ] && kind=png
   seeds=("$root/fuzz/seeds/$kind")
   if [ "$kind" = bmp ]; then
     for d in g q b; do

@@ -29,10 +29,13 @@ HWND g_capture = nullptr;
 bool g_keys[256] = {};
 UINT_PTR g_next_timer_id = 0x7000;
 
+// The program's clock: the machine's, unless a layer above gives another.
 uint64_t now_ms() {
   using namespace std::chrono;
-  return static_cast<uint64_t>(
+  const auto machine = static_cast<uint64_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  const ClockHook& hook = clock_hook();
+  return hook.now_ms ? hook.now_ms(machine) : machine;
 }
 
 bool in_filter(const MSG& m, HWND window, UINT lo, UINT hi) {
@@ -120,11 +123,17 @@ bool peek(MSG* msg, HWND window, UINT lo, UINT hi, UINT flags) {
   return false;
 }
 
+// How long an empty queue waits for the backend: until the next timer is
+// due, at most 100 ms. A clock that can move on to that timer (one counted in
+// frames, which stands still while nothing is presented) does so instead.
 int next_timer_wait() {
   if (g_timers.empty()) return 100;
   uint64_t now = now_ms(), next = UINT64_MAX;
   for (const Timer& t : g_timers) next = std::min(next, t.due);
-  return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 100));
+  if (next <= now) return 0;
+  const ClockHook& hook = clock_hook();
+  if (hook.skip_to && hook.skip_to(next)) return 0;
+  return static_cast<int>(std::min<uint64_t>(next - now, 100));
 }
 
 }  // namespace
