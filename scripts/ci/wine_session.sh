@@ -1,0 +1,65 @@
+# Sourced by the CI steps that run Windows executables under Wine:
+#   wine_session_start
+#       one Xvfb (DISPLAY) and one fresh Wine prefix (WINEPREFIX) for the step,
+#       both ended when the step exits; sets wine, wineserver and wine_work (a
+#       scratch folder removed at exit, where the screenshots go).
+#   wine_run_programs PROGRAMS_DIR EXAMPLES_DIR
+#       the three programs and the image-button example, each run under Wine
+#       from its folder, driven by its script; each must exit 0 and leave a
+#       screenshot of its scene ($wine_work/NAME.png).
+# Needs wine64, xvfb and python3 (scripts/setup.sh installs them).
+wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+wine_session_start() {
+  wine=$(command -v wine || true)
+  [ -n "$wine" ] || wine=/usr/lib/wine/wine64
+  wineserver=$(command -v wineserver || true)
+  [ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
+
+  wine_work=$(mktemp -d)
+  export WINEPREFIX=$wine_work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_xvfb_pid=""
+  trap wine_session_end EXIT
+
+  # One X server for the whole run; it picks a free display number.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_work/display" >/dev/null 2>&1 &
+  wine_xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$wine_work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$wine_work/display")"
+
+  # The prefix, once. Without a window manager Wine's managed windows make
+  # DestroyWindow wait two seconds for an answer: make them unmanaged.
+  "$wine" wineboot -i >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  "$wineserver" -w
+}
+
+wine_session_end() {
+  "$wineserver" -k 2>/dev/null || true
+  [ -n "$wine_xvfb_pid" ] && kill "$wine_xvfb_pid" 2>/dev/null || true
+  rm -rf "$wine_work"
+}
+
+# Each program, driven by a script, must end with exit code 0 and leave a
+# screenshot that shows a scene (many colours, not an empty frame).
+wine_run_program() {
+  local dir=$1 exe=$2 script=$3
+  local shot=$wine_work/$exe.png
+  printf '%b' "$script" >"$wine_work/$exe.script"
+  echo "wine: running $exe under Wine in $dir" >&2
+  (cd "$dir" && VELMORA_MESSAGE_BOX=stderr VELMORA_SCRIPT="$wine_work/$exe.script" \
+     VELMORA_SCREENSHOT="$shot" timeout 120 "$wine" "$exe.exe")
+  [ -s "$shot" ] || { echo "wine: $exe wrote no screenshot" >&2; return 1; }
+  local colours
+  colours=$(python3 "$wine_root/scripts/ci/png_colours.py" "$shot")
+  echo "wine: $exe screenshot has $colours colours" >&2
+  [ "$colours" -ge 16 ] || { echo "wine: $exe screenshot shows no scene" >&2; return 1; }
+}
+
+wine_run_programs() {
+  local programs=$1 examples=$2
+  wine_run_program "$programs" mirrorwell '5 drag left 400 300 460 340 6\n40 close\n'
+  wine_run_program "$programs" boxshot '5 key down V\n30 key up V\n40 close\n'
+  wine_run_program "$programs" spherezone '5 key down 3\n6 key up 3\n40 close\n'
+  wine_run_program "$examples" buttons_example '10 mouse move 60 60\n20 close\n'
+}
