@@ -40,6 +40,7 @@ configure() {  # build-folder kind extra-arguments...
 run_consumer() {  # command...
   local output
   output=$("$@") || { echo "$output" >&2; return 1; }
+  output=${output//$'\r'/}  # Wine's console ends lines with CR LF
   echo "$output" >&2
   grep -qxF "consumer: Velmora $version ($version)" <<<"$output" ||
     { echo "packages: the consumer does not report version $version" >&2; return 1; }
