@@ -10,7 +10,8 @@
 #     under Wine, the DLLs are checked to export only the public headers'
 #     names, and each program in the zip is run under Wine by script from the
 #     unpacked folder, with a screenshot of its scene.
-# The packages are left in build-packages/ (VLMR_PKG_OUT=dir for another).
+# The packages, and the programs' screenshots from the zip, are left in
+# build-packages/ (VLMR_PKG_OUT=dir for another).
 #   scripts/ci/packages.sh [deb|zip]    both by default
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,7 +21,7 @@ consumer=$root/tests/consumer
 version=$(sed -nE 's/^project\(Velmora VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
 mkdir -p "$out"
 
-log=$(mktemp)
+log=$out/step.log  # the last step's output
 quiet() { "$@" >"$log" 2>&1 || { cat "$log" >&2; return 1; }; }
 step() { echo "packages: $*" >&2; }
 configure() {  # build-folder kind extra-arguments...
@@ -83,9 +84,13 @@ debian() {
     run_consumer "$work/package-$kind/consumer"
   done
   # The shared consumer loads libvelmora.so.1 from the system; the static one none.
-  ldd "$work/package-shared/consumer" | grep -q "libvelmora.so.${version%%.*} => /usr/lib" ||
+  # (Read whole before grep: with pipefail an early grep -q would fail the pipe.)
+  local loads
+  loads=$(ldd "$work/package-shared/consumer")
+  grep -q "libvelmora.so.${version%%.*} => /usr/lib" <<<"$loads" ||
     { echo "packages: the shared consumer does not load the installed library" >&2; return 1; }
-  if ldd "$work/package-static/consumer" | grep -q libvelmora; then
+  loads=$(ldd "$work/package-static/consumer")
+  if grep -q libvelmora <<<"$loads"; then
     echo "packages: the static consumer loads a shared Velmora" >&2
     return 1
   fi
@@ -163,17 +168,20 @@ NM
     # The shared one finds the DLLs in bin/ through the path, as on Windows.
     run_consumer env WINEPATH="Z:$prefix/bin" "$wine" "$wine_work/consumer-$kind/consumer.exe"
   done
-  if x86_64-w64-mingw32-objdump -p "$wine_work/consumer-static/consumer.exe" | grep -qi velmora
-  then
+  local imports
+  imports=$(x86_64-w64-mingw32-objdump -p "$wine_work/consumer-static/consumer.exe")
+  if grep -qi "DLL Name: .*velmora" <<<"$imports"; then
     echo "packages: the static consumer imports a Velmora DLL" >&2
     return 1
   fi
-  x86_64-w64-mingw32-objdump -p "$wine_work/consumer-shared/consumer.exe" |
-    grep -q "DLL Name: libvelmora.dll" ||
+  imports=$(x86_64-w64-mingw32-objdump -p "$wine_work/consumer-shared/consumer.exe")
+  grep -q "DLL Name: libvelmora.dll" <<<"$imports" ||
     { echo "packages: the shared consumer does not import libvelmora.dll" >&2; return 1; }
 
   step "Windows: the programs in the zip, from its bin folder"
   wine_run_programs "$prefix/bin" "$prefix/bin"
+  mkdir -p "$out/screenshots"
+  cp "$wine_work"/*.png "$out/screenshots/"
   cp "$zip" "$out/"
   ls -l "$zip" >&2
 }
