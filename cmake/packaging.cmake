@@ -39,8 +39,7 @@ set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora developers")
 set(CPACK_PACKAGE_CONTACT "${VELMORA_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "small real-time 3D graphics library in the immediate-mode OpenGL style")
+set(VLMR_SUMMARY "small real-time 3D graphics library in the immediate-mode OpenGL style")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};Velmora;ALL;/")
 if(VELMORA_PACKAGE_STATIC_BUILD)
@@ -49,6 +48,7 @@ endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Velmora, a ${VLMR_SUMMARY}")
   set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win64)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 else()
@@ -66,13 +66,18 @@ else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- One window with an OpenGL context, input polled from global tables, a
- mouse-orbit camera, render states and lights, BMP textures, primitives,
- extruded outline-font text, a rippling water surface, stencil masking and
- bitmap-shaped image buttons, with a collision unit.
- .
- This package holds the shared libraries.")
+  # Each package's description: its own synopsis line, then the text
+  # (CPack indents it as Debian wants; an empty line separates paragraphs).
+  set(VLMR_DEB_ABOUT "Velmora gives a program one window with an OpenGL context, input polled
+from global tables, a mouse-orbit camera, render states and lights, BMP
+textures, primitives, extruded outline-font text, a rippling water surface,
+stencil masking and bitmap-shaped image buttons, with a collision unit.")
+  set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${VLMR_SUMMARY}
+${VLMR_DEB_ABOUT}
+
+This package holds the shared libraries.")
+  # ldconfig runs through its trigger when the libraries come or go.
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${VLMR_PACKAGING_DIR}/triggers)
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${VLMR_DEB_DEV})
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
   # The headers include OpenGL's and GLU's; a static link needs the platform
@@ -80,12 +85,11 @@ else()
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
       "${VLMR_DEB_RUNTIME} (= ${PROJECT_VERSION}), libgl-dev, libglu1-mesa-dev, libegl-dev, \
 libx11-dev, libxext-dev, libfreetype-dev, libfontconfig-dev, libpixman-1-dev, libpng-dev")
-  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY} - development files
- Velmora is a small real-time 3D graphics library in the immediate-mode
- OpenGL style.
- .
- This package holds the headers, the static libraries, the CMake package
- (find_package(Velmora)) and the pkg-config files velmora and velmora-static.")
+  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${VLMR_SUMMARY} - development files
+${VLMR_DEB_ABOUT}
+
+This package holds the headers, the static libraries, the CMake package
+(find_package(Velmora)) and the pkg-config files velmora and velmora-static.")
 
   # Each package's copyright and changelog, where Debian looks for them.
   configure_file(${VLMR_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
