@@ -85,7 +85,7 @@ This package holds the shared libraries.")
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
       "${VLMR_DEB_RUNTIME} (= ${PROJECT_VERSION}), libgl-dev, libglu1-mesa-dev, libegl-dev, \
 libx11-dev, libxext-dev, libfreetype-dev, libfontconfig-dev, libpixman-1-dev, libpng-dev")
-  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "${VLMR_SUMMARY} - development files
+  set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "Velmora 3D graphics library - development files
 ${VLMR_DEB_ABOUT}
 
 This package holds the headers, the static libraries, the CMake package
@@ -93,9 +93,10 @@ This package holds the headers, the static libraries, the CMake package
 
   # Each package's copyright and changelog, where Debian looks for them.
   configure_file(${VLMR_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
-  file(ARCHIVE_CREATE OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-       PATHS ${PROJECT_BINARY_DIR}/packaging/changelog FORMAT raw COMPRESSION GZip
-       COMPRESSION_LEVEL 9)
+  # gzip -n: no time stamp, so the same sources make the same package.
+  find_program(VLMR_GZIP gzip REQUIRED)
+  execute_process(COMMAND ${VLMR_GZIP} -9nc ${PROJECT_BINARY_DIR}/packaging/changelog
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
   foreach(component IN ITEMS Runtime Development)
     if(component STREQUAL Runtime)
       set(package ${VLMR_DEB_RUNTIME})

@@ -62,7 +62,7 @@ debian() {
   runtime=$build/shared/libvelmora${version%%.*}_${version}_$arch.deb
   dev=$build/shared/libvelmora-dev_${version}_$arch.deb
   for deb in "$runtime" "$dev"; do
-    dpkg-deb --info "$deb" | sed -n '/Package:/,$p' >&2
+    dpkg-deb --field "$deb" >&2
     dpkg-deb --contents "$deb" | awk '{print "  " $NF}' >&2
   done
   step "Debian: lintian"
@@ -70,7 +70,7 @@ debian() {
 
   step "Debian: apt-get install"
   export DEBIAN_FRONTEND=noninteractive
-  trap 'apt-get remove -y -qq libvelmora-dev "libvelmora${version%%.*}" >/dev/null 2>&1 || true' EXIT
+  trap 'apt-get purge -y -qq libvelmora-dev "libvelmora${version%%.*}" >/dev/null 2>&1 || true' EXIT
   quiet apt-get install -y "$runtime" "$dev"
   local work
   work=$(mktemp -d)
@@ -87,7 +87,7 @@ debian() {
   # (Read whole before grep: with pipefail an early grep -q would fail the pipe.)
   local loads
   loads=$(ldd "$work/package-shared/consumer")
-  grep -q "libvelmora.so.${version%%.*} => /usr/lib" <<<"$loads" ||
+  grep -qE "libvelmora\.so\.${version%%.*} => (/usr)?/lib/" <<<"$loads" ||
     { echo "packages: the shared consumer does not load the installed library" >&2; return 1; }
   loads=$(ldd "$work/package-static/consumer")
   if grep -q libvelmora <<<"$loads"; then
@@ -104,8 +104,8 @@ debian() {
   run_consumer "$work/pc-static"
   unset VELMORA_PLATFORM
 
-  step "Debian: apt-get remove"
-  quiet apt-get remove -y libvelmora-dev "libvelmora${version%%.*}"
+  step "Debian: apt-get purge"
+  quiet apt-get purge -y libvelmora-dev "libvelmora${version%%.*}"
   trap - EXIT
   if [ -e /usr/include/velmora ] || pkg-config --exists velmora 2>/dev/null; then
     echo "packages: files left behind after removing the packages" >&2
