@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the CI steps that run Windows executables under Wine:
 #   wine_session_start
 #       one Xvfb (DISPLAY) and one fresh Wine prefix (WINEPREFIX) for the step,
@@ -25,7 +26,8 @@ wine_session_start() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$wine_work/display" >/dev/null 2>&1 &
   wine_xvfb_pid=$!
   for _ in $(seq 50); do [ -s "$wine_work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$wine_work/display")"
+  DISPLAY=":$(cat "$wine_work/display")"
+  export DISPLAY
 
   # The prefix, once. Without a window manager Wine's managed windows make
   # DestroyWindow wait two seconds for an answer: make them unmanaged.
@@ -36,7 +38,7 @@ wine_session_start() {
 
 wine_session_end() {
   "$wineserver" -k 2>/dev/null || true
-  [ -n "$wine_xvfb_pid" ] && kill "$wine_xvfb_pid" 2>/dev/null || true
+  if [ -n "$wine_xvfb_pid" ]; then kill "$wine_xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$wine_work"
 }
 
