@@ -9,7 +9,8 @@
 #     consumer is cross-built against it (DLLs and static libraries) and run
 #     under Wine, the DLLs are checked to export only the public headers'
 #     names, and each program in the zip is run under Wine by script from the
-#     unpacked folder, with a screenshot of its scene.
+#     unpacked folder, with a screenshot of its scene (the example's with its
+#     image buttons).
 # The packages, and the programs' screenshots from the zip, are left in
 # build-packages/ (VLMR_PKG_OUT=dir for another).
 #   scripts/ci/packages.sh [deb|zip]    both by default
@@ -180,6 +181,7 @@ NM
 
   step "Windows: the programs in the zip, from its bin folder"
   wine_run_programs "$prefix/bin" "$prefix/bin"
+  wine_check_buttons "$wine_work/buttons_example.png"
   mkdir -p "$out/screenshots"
   cp "$wine_work"/*.png "$out/screenshots/"
   cp "$zip" "$out/"

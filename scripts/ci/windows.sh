@@ -27,22 +27,5 @@ ctest --test-dir "$build" --output-on-failure -j2
 
 wine_run_programs "$build/programs" "$build/examples"
 
-# The example's image buttons (GDI children, painted into the screenshot over
-# the GL frame) at the places the Linux test probes: the colour button's red
-# and green squares, and its cut-away corner showing the black scene beneath.
-probe() {  # x,y expected-hue
-  local rgb r g b hue
-  rgb=$(python3 "$root/scripts/ci/png_colours.py" "$work/buttons_example.png" "$1")
-  read -r r g b <<<"$rgb"
-  hue=other
-  if [ "$r" -ge 128 ] && [ "$r" -gt $((2 * g)) ] && [ "$r" -gt $((2 * b)) ]; then hue=red
-  elif [ "$g" -ge 128 ] && [ "$g" -gt $((2 * r)) ] && [ "$g" -gt $((2 * b)) ]; then hue=green
-  elif [ $((r + g + b)) -lt 48 ]; then hue=black
-  fi
-  echo "windows: buttons_example at $1 is $rgb ($hue)" >&2
-  [ "$hue" = "$2" ] || { echo "windows: expected $2 at $1" >&2; return 1; }
-}
-probe 50,36 red
-probe 72,36 green
-probe 17,17 black
+wine_check_buttons "$work/buttons_example.png"
 echo "windows: all passed" >&2

@@ -8,6 +8,8 @@
 #       the three programs and the image-button example, each run under Wine
 #       from its folder, driven by its script; each must exit 0 and leave a
 #       screenshot of its scene ($wine_work/NAME.png).
+#   wine_check_buttons SHOT
+#       the image-button example's screenshot shows its buttons.
 # Needs wine64, xvfb and python3 (scripts/setup.sh installs them).
 wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -64,4 +66,24 @@ wine_run_programs() {
   wine_run_program "$programs" boxshot '5 key down V\n30 key up V\n40 close\n'
   wine_run_program "$programs" spherezone '5 key down 3\n6 key up 3\n40 close\n'
   wine_run_program "$examples" buttons_example '10 mouse move 60 60\n20 close\n'
+}
+
+# The example's image buttons (GDI children, painted into the screenshot over
+# the GL frame) at the places the Linux test probes: the colour button's red
+# and green squares, and its cut-away corner showing the black scene beneath.
+wine_check_buttons() {
+  local shot=$1 at want rgb r g b hue
+  for probe in 50,36=red 72,36=green 17,17=black; do
+    at=${probe%=*}
+    want=${probe#*=}
+    rgb=$(python3 "$wine_root/scripts/ci/png_colours.py" "$shot" "$at")
+    read -r r g b <<<"$rgb"
+    hue=other
+    if [ "$r" -ge 128 ] && [ "$r" -gt $((2 * g)) ] && [ "$r" -gt $((2 * b)) ]; then hue=red
+    elif [ "$g" -ge 128 ] && [ "$g" -gt $((2 * r)) ] && [ "$g" -gt $((2 * b)) ]; then hue=green
+    elif [ $((r + g + b)) -lt 48 ]; then hue=black
+    fi
+    echo "wine: buttons_example at $at is $rgb ($hue)" >&2
+    [ "$hue" = "$want" ] || { echo "wine: expected $want at $at" >&2; return 1; }
+  done
 }
