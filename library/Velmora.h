@@ -28,6 +28,7 @@
 #pragma GCC visibility push(default)  // the names declared here are the library's interface
 
 #include "checked.h"
+#include "velmora_version.h"
 #include "vlmr_platform.h"
 
 #include <GL/gl.h>

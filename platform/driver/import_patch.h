@@ -5,9 +5,9 @@
 
 namespace vlmr {
 
-// Points every import-table slot of the executable that holds `real` at
-// `replacement`. Returns the number of slots changed (0 when the executable
-// does not import the function).
+// Points every import-table slot that holds `real` at `replacement`, in the
+// executable and in the program's own DLLs it loads (not the system's).
+// Returns the number of slots changed (0 when none imports the function).
 int redirect_import(void* real, void* replacement);
 
 // Redirects the executable's imports of the function `name` of the system DLL

@@ -1,12 +1,14 @@
 // A small program built on an installed or embedded Velmora, the way a user's
 // own project would build it: it opens the library's window, draws one frame
 // (a green square over a blue background), checks that the frame holds what
-// was drawn, and exits. Exit code 0 when the window opened and the frame is
-// right, 1 otherwise.
+// was drawn, prints the version its headers name, and exits. Exit code 0 when
+// the window opened, the frame is right and the version macros agree, 1
+// otherwise.
 #include "Velmora.h"
 #include "VLMR_Collision.h"
 
 #include <cstdio>
+#include <cstring>
 
 using namespace Velmora;
 using namespace VLMR_Collision;
@@ -48,7 +50,13 @@ int main() {
   DELETEOGLWINDOW();
   const bool square = centre[0] < 64 && centre[1] > 192 && centre[2] < 64;
   const bool background = corner[0] < 64 && corner[1] > 25 && corner[1] < 80 && corner[2] > 100;
+  // The version string is the three numbers, as the packages name it.
+  char numbers[40];
+  std::snprintf(numbers, sizeof numbers, "%d.%d.%d", VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR,
+                VELMORA_VERSION_PATCH);
+  const bool version = std::strcmp(numbers, VELMORA_VERSION_STRING) == 0;
+  std::printf("consumer: Velmora %s (%s)\n", VELMORA_VERSION_STRING, numbers);
   std::printf("consumer: centre %d,%d,%d corner %d,%d,%d box %s\n", centre[0], centre[1],
               centre[2], corner[0], corner[1], corner[2], inside ? "inside" : "outside");
-  return square && background && inside ? 0 : 1;
+  return square && background && inside && version ? 0 : 1;
 }
