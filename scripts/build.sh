@@ -21,9 +21,13 @@ if [ ! -f build/CMakeCache.txt ] && [ -z "${CMAKE_GENERATOR:-}" ] && command -v 
   args+=(-G Ninja)
 fi
 # The launcher is set either way, so a tree made while ccache was installed
-# still builds once it is gone.
+# still builds once it is gone. The tests' precompiled header is cached only
+# with the sloppiness ccache asks for it (the header is always included first,
+# with -include, so no #define can come before it).
 launcher=
-command -v ccache >/dev/null && launcher=ccache
+if command -v ccache >/dev/null; then
+  launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+fi
 args+=(-DCMAKE_C_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
 cmake -S . -B build "${args[@]}" >/dev/null
 
