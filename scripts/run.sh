@@ -1,10 +1,10 @@
 #!/bin/sh
 # Runs one of the demonstration programs: scripts/run.sh [mirrorwell|boxshot|spherezone]
 # Installs what is missing (Debian packages), configures and builds into
-# build/ when needed, then runs
-# the program from build/programs, where its textures are. With a display it
-# opens a window; without one it runs headless for a few seconds of frames
-# and writes the last frame to build/screenshots/<program>.png.
+# build/ when needed, then runs the program from build/programs, where its
+# textures are. With a display it opens a window; without one it runs headless
+# for a few seconds of frames and writes the last frame to
+# build/screenshots/<program>.png.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,11 +18,9 @@ case "$program" in
     ;;
 esac
 
-"$root/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build"
-fi
-cmake --build "$build" -j2 --target "$program"
+# The same configuration as scripts/test.sh's (both build through
+# scripts/build.sh), with only the packages that building and running need.
+"$root/scripts/build.sh" --run "$program"
 
 cd "$build/programs"
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velmora needs to build, test and run, when any
-# is missing, and any further packages named on the command line (the CI
-# steps' own: scripts/setup.sh clang-14 ...). Uses sudo when not run as root.
+# Installs the Debian packages Velmora needs, when any is missing, and any
+# further packages named on the command line (the CI steps' own:
+# scripts/setup.sh clang-14 ...). Uses sudo when not run as root.
+#   scripts/setup.sh [extra...]        to build, run and test (scripts/test.sh)
+#   scripts/setup.sh --run [extra...]  to build and run the programs only
+#                                      (scripts/run.sh)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
+# Building the library and its programs, and running them.
+run_packages=(
+  build-essential cmake ninja-build pkg-config
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev
+)
+# The tests and benchmarks on top: GoogleTest, Google Benchmark, stb_image for
+# the loaders' comparisons, and an X server with input tools for the X11 tests.
+test_packages=(
   libgtest-dev libbenchmark-dev libstb-dev
   xvfb xdotool x11-apps xauth
-  "$@"
 )
+
+packages=("${run_packages[@]}")
+if [ "${1:-}" = --run ]; then
+  shift
+else
+  packages+=("${test_packages[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

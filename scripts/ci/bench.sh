@@ -4,10 +4,13 @@
 # CI machine and are not checked; only that each part measured something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# The base packages; scripts/bench.sh installs FTGL itself, as it does for a user.
-"$root/scripts/setup.sh"
+# It measures in build/, the tree scripts/test.sh builds (scripts/build.sh makes
+# it the same way when it is not there yet), instead of building everything
+# again in a tree of its own. scripts/bench.sh installs FTGL itself, as it does
+# for a user.
 cd "$root"
-table=$(RUNS=3 FRAMES=60 scripts/bench.sh)
+scripts/build.sh
+table=$(RUNS=3 FRAMES=60 BUILD_DIR=build scripts/bench.sh)
 printf '%s\n' "$table"
 for part in "INITTEXT flat" "INITTEXT depth 0.2" "start to first frame, headless" \
             "peak memory over 60 frames, headless" "start to first frame, x11" \

@@ -6,6 +6,9 @@
 #   - add_subdirectory of the sources (a Debug build, warnings as errors);
 #   - FetchContent from a source archive at a local path.
 # The shared install is also checked to export only its public headers' names.
+# VELMORA_STATIC_BUILD=dir installs the static library from a Release tree
+# already built (CI passes scripts/ci/release.sh's build-release/) instead of
+# building the library again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/setup.sh"
@@ -20,12 +23,22 @@ step() { echo "consumers: $*"; }
 for kind in static shared; do
   shared=OFF
   [ "$kind" = shared ] && shared=ON
-  step "$kind install"
-  quiet cmake -S "$root" -B "$work/velmora-$kind" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=$shared -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
-    -DVELMORA_BUILD_PROGRAMS=OFF -DVELMORA_INSTALL=ON -DCMAKE_INSTALL_PREFIX="$work/installed"
-  quiet cmake --build "$work/velmora-$kind" -j2
-  quiet cmake --install "$work/velmora-$kind"
+  if [ "$kind" = static ] && [ -n "${VELMORA_STATIC_BUILD:-}" ]; then
+    step "$kind install from $VELMORA_STATIC_BUILD"
+    for setting in CMAKE_BUILD_TYPE:STRING=Release BUILD_SHARED_LIBS:BOOL=OFF VELMORA_INSTALL:BOOL=ON; do
+      grep -qx "$setting" "$VELMORA_STATIC_BUILD/CMakeCache.txt" ||
+        { echo "consumers: $VELMORA_STATIC_BUILD is not a static Release tree ($setting)" >&2; exit 1; }
+    done
+    quiet cmake --build "$VELMORA_STATIC_BUILD" -j2 --target velmora vlmr_collision velmora_platform
+    quiet cmake --install "$VELMORA_STATIC_BUILD" --prefix "$work/installed"
+  else
+    step "$kind install"
+    quiet cmake -S "$root" -B "$work/velmora-$kind" -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_SHARED_LIBS=$shared -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
+      -DVELMORA_BUILD_PROGRAMS=OFF -DVELMORA_INSTALL=ON -DCMAKE_INSTALL_PREFIX="$work/installed"
+    quiet cmake --build "$work/velmora-$kind" -j2
+    quiet cmake --install "$work/velmora-$kind"
+  fi
   # Nothing may point back at the install prefix once it has moved.
   prefix=$work/moved-$kind
   mv "$work/installed" "$prefix"

@@ -17,9 +17,16 @@ source "$root/scripts/ci/wine_session.sh"
 wine_session_start
 work=$wine_work
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2
+# The build is the README's own commands, read from its Windows section and
+# run as they stand (only the folder follows VLMR_WIN_BUILD), so a line there
+# that stops working stops CI too.
+mapfile -t commands < <(awk '/^## /{ section = ($0 == "## Windows") } section && /^cmake /' README.md)
+[ ${#commands[@]} -ge 2 ] || { echo "windows: no cmake lines in the README's Windows section" >&2; exit 1; }
+for command in "${commands[@]}"; do
+  command=${command//build-win/$build}
+  echo "windows: $command" >&2
+  bash -euo pipefail -c "$command"
+done
 
 # The Windows test executables under Wine (ctest runs them through the
 # toolchain's emulator).

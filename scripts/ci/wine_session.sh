@@ -45,9 +45,10 @@ wine_session_end() {
 }
 
 # Each program, driven by a script, must end with exit code 0 and leave a
-# screenshot that shows a scene (many colours, not an empty frame).
+# screenshot that shows a scene (at least min_colours colours, 16 unless
+# given: not an empty frame).
 wine_run_program() {
-  local dir=$1 exe=$2 script=$3
+  local dir=$1 exe=$2 script=$3 min_colours=${4:-16}
   local shot=$wine_work/$exe.png
   printf '%b' "$script" >"$wine_work/$exe.script"
   echo "wine: running $exe under Wine in $dir" >&2
@@ -57,7 +58,7 @@ wine_run_program() {
   local colours
   colours=$(python3 "$wine_root/scripts/ci/png_colours.py" "$shot")
   echo "wine: $exe screenshot has $colours colours" >&2
-  [ "$colours" -ge 16 ] || { echo "wine: $exe screenshot shows no scene" >&2; return 1; }
+  [ "$colours" -ge "$min_colours" ] || { echo "wine: $exe screenshot shows no scene" >&2; return 1; }
 }
 
 wine_run_programs() {
@@ -66,12 +67,13 @@ wine_run_programs() {
   wine_run_program "$programs" boxshot '5 key down V\n30 key up V\n40 close\n'
   wine_run_program "$programs" spherezone '5 key down 3\n6 key up 3\n40 close\n'
   wine_run_program "$examples" buttons_example '10 mouse move 60 60\n20 close\n'
-  # The gallery's examples, each by the script beside its source.
+  # The gallery's examples, each by the script beside its source. Some draw
+  # flat shapes under one line of text: a handful of colours is their scene.
   local script area
   for script in "$wine_root"/examples/*/test.script; do
     area=$(basename "$(dirname "$script")")
     [ "$area" = buttons ] && continue
-    wine_run_program "$examples" "${area}_example" "$(cat "$script")\n"
+    wine_run_program "$examples" "${area}_example" "$(cat "$script")\n" 4
   done
 }
 
