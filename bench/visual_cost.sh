@@ -127,9 +127,9 @@ fi
 micro() {  # filter csv
   VELMORA_PLATFORM=headless "$bench" --benchmark_filter="$1" --benchmark_repetitions="$pairs" \
     --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null >"$2"
-  if grep -q 'error_occurred\|,true,' "$2" && grep -q ',true,"' "$2"; then
-    echo "visual_cost: a benchmark failed:" >&2; grep ',true,"' "$2" >&2; exit 1
-  fi
+  awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "error_occurred") c = i; next }
+    c && $c == "true" { print; bad = 1 } END { exit bad }' "$2" >&2 ||
+    { echo "visual_cost: a benchmark failed (above)" >&2; exit 1; }
 }
 # The repetitions of one benchmark, in the order they ran, one per line.
 repetitions() { awk -F, -v n="\"$1\"" '$1 == n { print $3 }' "$2"; }  # name csv
