@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "expect.h"
-#include "png_read.h"
+#include "png_read.h"  // the tests' loader, for the recorded frame
 #include "record.h"
 #include "script.h"
 #include "vlmr_platform.h"
@@ -35,10 +35,13 @@ struct Frame {
 const Frame& recorded_frame() {
   static const Frame frame = [] {
     Frame f;
-    std::string why;
-    if (!vlmr::drive::read_png_file(VLMR_SOURCE_DIR "/tests/visual/boxshot/boxshot-1.png", f.rgba,
-                                    f.width, f.height, why)) {
-      std::fprintf(stderr, "boxshot-1.png: %s\n", why.c_str());
+    const char* path = VLMR_SOURCE_DIR "/tests/visual/boxshot/boxshot-1.png";
+    if (const auto png = vlmr::test::read_png(path)) {
+      f.rgba = png->rgba;
+      f.width = png->width;
+      f.height = png->height;
+    } else {
+      std::fprintf(stderr, "cannot read %s\n", path);
     }
     return f;
   }();
@@ -47,8 +50,8 @@ const Frame& recorded_frame() {
 
 std::string temp_path(const char* name) {
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/vlmr_bench_" + std::to_string(getpid()) +
-         "_" + name;
+  return std::string(dir && *dir ? dir : "/tmp") + "/vlmr_bench_" + std::to_string(getpid()) + "_" +
+         name;
 }
 
 void BM_ExpectCheck(benchmark::State& state) {
@@ -63,8 +66,8 @@ void BM_ExpectCheck(benchmark::State& state) {
       if (i % 4 != 3) reference[i] = static_cast<uint8_t>(reference[i] ^ 1);
     }
   }
-  vlmr::drive::ScriptAction check;
-  check.verb = vlmr::drive::ScriptVerb::Expect;
+  vlmr::ScriptAction check;
+  check.verb = vlmr::ScriptVerb::Expect;
   check.line = 1;
   check.frame = 1;
   check.path = temp_path("expect_reference.png");
