@@ -7,7 +7,11 @@
 # once per run: COMMAND runs in DIR (stdout and stderr dropped), and the run's
 # wall milliseconds, CPU milliseconds (user and system, all threads) and median
 # frame milliseconds (VELMORA_TIMING) are appended to $work/LABEL.wall, .cpu
-# and .frame. A run that fails ends the caller, naming the label and the code.
+# and .frame. With mean_frames=1 the run also writes VELMORA_TRACE, and its
+# mean frame milliseconds (from the first frame's present to the last one's,
+# over the frames between: every frame's own cost, checks included, without
+# the start-up and the exit) go to $work/LABEL.mean. A run that fails ends the
+# caller, naming the label and the code.
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 now_ns() { date +%s%N; }
@@ -16,9 +20,9 @@ ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 timed_run() {  # label dir command...
   local label=$1 dir=$2 start end code=0
   shift 2
-  rm -f "$work/timing"
+  rm -f "$work/timing" "$work/trace"
   start=$(now_ns)
-  (cd "$dir" && VELMORA_TIMING="$work/timing" \
+  (cd "$dir" && VELMORA_TIMING="$work/timing" ${mean_frames:+VELMORA_TRACE="$work/trace"} \
      /usr/bin/time -f "%U %S" -o "$work/cpu" "$@" >/dev/null 2>"$work/$label.stderr") || code=$?
   end=$(now_ns)
   if [ "$code" != 0 ]; then
@@ -29,10 +33,15 @@ timed_run() {  # label dir command...
   awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) / 1e6 }' >>"$work/$label.wall"
   awk 'END { printf "%.3f\n", ($1 + $2) * 1000 }' "$work/cpu" >>"$work/$label.cpu"
   awk '$1 == "median_frame_ms" { print $2 }' "$work/timing" >>"$work/$label.frame"
+  if [ -n "${mean_frames:-}" ]; then
+    awk 'NR == 1 { first = $2; n = $1 } { last = $2; m = $1 }
+      END { if (m > n) printf "%.4f\n", (last - first) / (m - n); else exit 1 }' "$work/trace" \
+      >>"$work/$label.mean" || { echo "$label: no frames traced" >&2; exit 1; }
+  fi
 }
 
 # Forgets the runs made so far (a warm-up).
-forget_runs() { rm -f "$work"/*.wall "$work"/*.cpu "$work"/*.frame; }
+forget_runs() { rm -f "$work"/*.wall "$work"/*.cpu "$work"/*.frame "$work"/*.mean; }
 
 # The median of one measure (wall, cpu, frame) of a label's runs.
 run_median() { median <"$work/$1.$2"; }  # label measure

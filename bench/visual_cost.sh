@@ -12,7 +12,9 @@
 #     writing the frame as PNG (BM_ExpectCheck, BM_WriteFramePng).
 # Program runs are interleaved pairs (peer, subject ...), PAIRS (9) of them
 # after one warm-up; micro-benchmarks take PAIRS repetitions, interleaved.
-# Each row gives the medians, the ratio of the medians, and the min, median
+# Runs are timed whole (wall and CPU) and by their frames (the mean frame,
+# from the first present to the last, and the median frame). Each row gives
+# the medians, the ratio of the medians, and the min, median
 # and max of the pairs' own ratios. With --rows, prints only the rows, for
 # scripts/bench.sh's table. Needs these built in BUILD_DIR (build):
 #   cmake --build build --target boxshot program_textures velmora_bench
@@ -38,6 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 . "$root/bench/interleaved_runs.sh"
+mean_frames=1
 
 rows=()
 row() {  # goal ours floor ratio limit
@@ -89,6 +92,7 @@ done
 goal="3 expect checks: boxshot, $frames headless frames, with vs without"
 run_row "$goal (run ms)" checked unchecked wall "≤ 1.03"
 run_row "$goal (run CPU ms)" checked unchecked cpu "≤ 1.03"
+run_row "$goal (mean frame ms)" checked unchecked mean "≤ 1.03"
 run_row "$goal (median frame ms)" checked unchecked frame "≤ 1.03"
 
 # --- Recording ---------------------------------------------------------------------
@@ -115,6 +119,7 @@ if command -v Xvfb >/dev/null; then
   goal="VELMORA_RECORD: boxshot, $frames frames on Xvfb, vs VELMORA_CLOCK=frames"
   run_row "$goal (run ms)" record clock wall "≤ 1.01"
   run_row "$goal (run CPU ms)" record clock cpu "≤ 1.01"
+  run_row "$goal (mean frame ms)" record clock mean "≤ 1.01"
   run_row "$goal (median frame ms)" record clock frame "≤ 1.01"
   recorded_frame_ms=$(run_median record frame)
 else
