@@ -22,7 +22,7 @@ timed_run() {  # label dir command...
   shift 2
   rm -f "$work/timing" "$work/trace"
   start=$(now_ns)
-  (cd "$dir" && VELMORA_TIMING="$work/timing" ${mean_frames:+VELMORA_TRACE="$work/trace"} \
+  (cd "$dir" && env VELMORA_TIMING="$work/timing" ${mean_frames:+VELMORA_TRACE="$work/trace"} \
      /usr/bin/time -f "%U %S" -o "$work/cpu" "$@" >/dev/null 2>"$work/$label.stderr") || code=$?
   end=$(now_ns)
   if [ "$code" != 0 ]; then
