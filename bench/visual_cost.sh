@@ -85,15 +85,25 @@ for n in 1 2 3; do
   [ -s "$work/check-$n.png" ] || { echo "visual_cost: reference check-$n.png not written" >&2; exit 1; }
 done
 forget_runs
+checked_frames="$((frames / 4)) $((frames / 2)) $((frames * 3 / 4))"
 for _ in $(seq "$pairs"); do
   boxshot_scripted unchecked "$work/unchecked.script"
   boxshot_scripted checked "$work/checked.script"
+  # What the checked frames took beyond the run's median frame, per check.
+  awk -v checked="$checked_frames" -v median="$(tail -n 1 "$work/checked.frame")" '
+    BEGIN { n = split(checked, f, " "); for (i = 1; i <= n; ++i) want[f[i]] = 1 }
+    ($1 in want) { sum += $3 - median } END { printf "%.4f\n", sum / n }' "$work/trace" \
+    >>"$work/check_excess"
 done
 goal="3 expect checks: boxshot, $frames headless frames, with vs without"
 run_row "$goal (run ms)" checked unchecked wall "≤ 1.03"
 run_row "$goal (run CPU ms)" checked unchecked cpu "≤ 1.03"
 run_row "$goal (mean frame ms)" checked unchecked mean "≤ 1.03"
 run_row "$goal (median frame ms)" checked unchecked frame "≤ 1.03"
+excess=$(median <"$work/check_excess")
+row "a checked frame's time beyond the median frame, per check, and 3 of them as a share of the unchecked runs' $frames frames (ms; min $(sort -g "$work/check_excess" | head -n 1), max $(sort -g "$work/check_excess" | tail -n 1) of $pairs runs)" \
+    "$excess" "$(run_median unchecked mean)" \
+    "$(awk -v e="$excess" -v m="$(run_median unchecked mean)" -v n="$frames" 'BEGIN { printf "%.4f", 3 * e / (n * m) }')" "≤ 0.03"
 
 # --- Recording ---------------------------------------------------------------------
 if command -v Xvfb >/dev/null; then
