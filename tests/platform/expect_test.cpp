@@ -266,6 +266,12 @@ TEST_F(ExpectRun, EachCheckTakesItsOwnReference) {
               "run\\.txt:2: frame 2: 200 pixels differ.*right\\.diff\\.png\n"
               ".*run\\.txt:5: frame 4: 200 pixels differ.*right\\.diff\\.png\n"
               ".*run\\.txt: 2 of 6 frame checks failed");
+
+  // A picture the run writes itself is read when its check comes.
+  const std::string own = file("own.png");
+  setenv("VELMORA_SCRIPT",
+         write("run.txt", "2 screenshot " + own + "\n4 expect " + own + "\n").c_str(), 1);
+  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST_F(ExpectRun, ABadUpdateSettingStopsTheProgram) {
