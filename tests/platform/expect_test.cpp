@@ -271,7 +271,8 @@ TEST_F(ExpectRun, EachCheckTakesItsOwnReference) {
   const std::string own = file("own.png");
   setenv("VELMORA_SCRIPT",
          write("run.txt", "2 screenshot " + own + "\n4 expect " + own + "\n").c_str(), 1);
-  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0),
+              "screenshot written to .*own\\.png");
 }
 
 TEST_F(ExpectRun, ABadUpdateSettingStopsTheProgram) {
