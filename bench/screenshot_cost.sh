@@ -21,26 +21,16 @@ case $build in /*) programs=$build/programs ;; *) programs=$root/$build/programs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-now_ns() { date +%s%N; }
+. "$root/bench/interleaved_runs.sh"
 
-# One run; appends its wall milliseconds, CPU milliseconds and median frame
-# milliseconds.
 run() {  # label screenshot-path-or-empty
-  local start end
-  start=$(now_ns)
-  (cd "$programs" && VELMORA_PLATFORM=headless VELMORA_FRAMES="$frames" \
-     VELMORA_SCREENSHOT="$2" VELMORA_TIMING="$work/timing" \
-     /usr/bin/time -f "%U %S" -o "$work/cpu" ./boxshot 2>/dev/null)
-  end=$(now_ns)
+  timed_run "$1" "$programs" env VELMORA_PLATFORM=headless VELMORA_FRAMES="$frames" \
+    VELMORA_SCREENSHOT="$2" ./boxshot
   if [ -n "$2" ] && [ ! -s "$2" ]; then echo "screenshot_cost: no screenshot written" >&2; exit 1; fi
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", (e - s) / 1e6 }' >>"$work/$1.wall"
-  awk 'END { printf "%.3f\n", ($1 + $2) * 1000 }' "$work/cpu" >>"$work/$1.cpu"
-  awk '$1 == "median_frame_ms" { print $2 }' "$work/timing" >>"$work/$1.frame"
 }
 
 run without ""  # warm the caches once, not counted
-rm -f "$work"/*.wall "$work"/*.cpu "$work"/*.frame
+forget_runs
 for _ in $(seq "$pairs"); do
   run without ""
   run with "$work/shot.png"

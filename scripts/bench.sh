@@ -17,6 +17,8 @@
 #   - the loaders' rows from bench/loader_ratios.sh, when it is there;
 #   - what VELMORA_SCREENSHOT costs boxshot over 300 headless frames
 #     (bench/screenshot_cost.sh: interleaved, medians);
+#   - what frame checks and recording cost boxshot, and an `expect` beside
+#     writing the frame as PNG (bench/visual_cost.sh: interleaved, medians);
 # then, for each platform, a table of the start-up phases of the same runs
 # (VELMORA_TIMING): before main, opening the window, the GL set-up, building
 # the lists, drawing and presenting the first frame; medians.
@@ -213,6 +215,8 @@ if [ -z "$only_startup" ]; then
   # At least the 7 pairs the script asks for, over its own 300 frames.
   BUILD_DIR="$build" PAIRS=$((runs > 7 ? runs : 7)) FRAMES=300 \
     bash bench/screenshot_cost.sh --rows >>"$work/table"
+  BUILD_DIR="$build" PAIRS=$((runs > 7 ? runs : 7)) FRAMES=300 \
+    bash bench/visual_cost.sh --rows >>"$work/table"
 fi
 
 echo "| goal | ours | floor | ratio | limit |"

@@ -41,6 +41,7 @@ bool decode_png(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
   // A picture with transparency is laid over black, as a window shows it.
   for (size_t i = 0; i < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];
+    if (a == 255) continue;  // opaque, as every frame written is: nothing to lay over
     for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
     rgba[i + 3] = 255;
   }

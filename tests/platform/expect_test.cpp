@@ -245,6 +245,36 @@ TEST_F(ExpectRun, AFrameNeverDrawnFailsItsCheckAndOtherChecksStillRun) {
               "checked\n.*run\\.txt: 2 of 3 frame checks failed");
 }
 
+// More checks than are read ahead of their frames, two on one frame, each held
+// against its own reference: only those against the other picture fail.
+TEST_F(ExpectRun, EachCheckTakesItsOwnReference) {
+  setenv("VELMORA_UPDATE_REFERENCES", "1", 1);
+  setenv("VELMORA_SCRIPT", write("run.txt", "1 expect left.png\n").c_str(), 1);
+  EXPECT_EXIT(run_square_program(1), ::testing::ExitedWithCode(0), "reference written");
+  setenv("VLMR_TEST_SQUARE_X", "50", 1);
+  setenv("VELMORA_SCRIPT", write("run.txt", "1 expect right.png\n").c_str(), 1);
+  EXPECT_EXIT(run_square_program(1), ::testing::ExitedWithCode(0), "reference written");
+  unsetenv("VELMORA_UPDATE_REFERENCES");
+  unsetenv("VLMR_TEST_SQUARE_X");
+  setenv("VELMORA_SCRIPT",
+         write("run.txt",
+               "1 expect left.png\n2 expect right.png\n2 expect left.png\n3 expect left.png\n"
+               "4 expect right.png\n5 expect left.png\n")
+             .c_str(),
+         1);
+  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(drive::kExpectFailedExit),
+              "run\\.txt:2: frame 2: 200 pixels differ.*right\\.diff\\.png\n"
+              ".*run\\.txt:5: frame 4: 200 pixels differ.*right\\.diff\\.png\n"
+              ".*run\\.txt: 2 of 6 frame checks failed");
+
+  // A picture the run writes itself is read when its check comes.
+  const std::string own = file("own.png");
+  setenv("VELMORA_SCRIPT",
+         write("run.txt", "2 screenshot " + own + "\n4 expect " + own + "\n").c_str(), 1);
+  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0),
+              "screenshot written to .*own\\.png");
+}
+
 TEST_F(ExpectRun, ABadUpdateSettingStopsTheProgram) {
   setenv("VELMORA_SCRIPT", write("run.txt", "1 expect one.png\n").c_str(), 1);
   setenv("VELMORA_UPDATE_REFERENCES", "yes", 1);
