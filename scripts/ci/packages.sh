@@ -191,7 +191,12 @@ NM
 case $what in
   deb) debian ;;
   zip) windows ;;
-  all) debian && windows ;;
+  # Each in a statement of its own: inside an && list a failing command would
+  # not stop the function (set -e does not act there).
+  all)
+    debian
+    windows
+    ;;
   *) echo "usage: $0 [deb|zip]" >&2; exit 2 ;;
 esac
 step "all packages made and used"
