@@ -6,6 +6,8 @@
 #include <X11/extensions/shape.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +58,13 @@ bool open_display(Conn& c, std::string& error) {
   g_display_name = DisplayString(c.dpy);
   XSetErrorHandler(record_error);
   XSetIOErrorHandler(lost_display);
+  // A request written to a server that has gone would raise SIGPIPE and kill
+  // the program without a word; ignored (where the program has not chosen
+  // otherwise), the write fails and lost_display says what happened.
+  struct sigaction pipe_action = {};
+  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL) {
+    std::signal(SIGPIPE, SIG_IGN);
+  }
   c.screen = DefaultScreen(c.dpy);
   c.root = RootWindow(c.dpy, c.screen);
 
