@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -16,7 +15,6 @@
 
 #include "png_read.h"
 #include "process_id.h"
-#include "record.h"
 #include "vlmr_platform.h"
 
 namespace vlmr::drive {
@@ -215,24 +213,10 @@ ReadAhead* g_read_ahead = nullptr;
 }  // namespace
 
 void read_references_ahead(const std::vector<ScriptAction>& actions) {
-  // A recording writes pictures as the run goes: its checks read theirs then.
-  if (g_read_ahead != nullptr || update_references() || recording()) return;
-  // So does a check of a picture the run's own `screenshot` writes.
-  const auto where = [](const std::string& path) {
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return (ec ? std::filesystem::path(path) : p).lexically_normal();
-  };
-  std::vector<std::filesystem::path> written;
-  for (const ScriptAction& a : actions) {
-    if (a.verb == ScriptVerb::Screenshot) written.push_back(where(a.path));
-  }
+  if (g_read_ahead != nullptr || update_references()) return;
   std::vector<std::pair<int, std::string>> todo;
   for (const ScriptAction& a : actions) {
-    if (a.verb == ScriptVerb::Expect &&
-        std::find(written.begin(), written.end(), where(a.path)) == written.end()) {
-      todo.emplace_back(a.line, a.path);
-    }
+    if (a.verb == ScriptVerb::Expect) todo.emplace_back(a.line, a.path);
   }
   if (todo.empty()) return;
   auto* ahead = new ReadAhead(std::move(todo));
