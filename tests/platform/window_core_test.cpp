@@ -164,8 +164,13 @@ TEST_F(WindowCore, PostedMessagesComeBeforePaintAndTimer) {
   }
   EXPECT_EQ(order, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_PAINT, WM_TIMER}));
   EXPECT_EQ(m.wParam, 7u);
-  // Once dispatched, the timer waits for its next period: nothing is left.
-  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  // Once dispatched, the timer waits for its next period and the paint is
+  // done: neither is left. (A visible window on a real display may get other
+  // messages of its own meanwhile, such as activation, so only these kinds
+  // are looked for.)
+  EXPECT_FALSE(PeekMessageA(&m, w, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, w, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+  EXPECT_FALSE(PeekMessageA(&m, w, WM_USER, WM_USER + 2, PM_NOREMOVE));
   EXPECT_TRUE(KillTimer(w, 7));
   EXPECT_FALSE(KillTimer(w, 7));
   DestroyWindow(w);
