@@ -4,12 +4,18 @@
 // redirected here: the clocks answer the frame clock's time, and the timers
 // are kept here and served after each present that makes them due, a
 // window's timer as a posted WM_TIMER, a timer with a procedure by calling it.
+// Its GetMessageA import is redirected too (by the recorder instead, while it
+// records, which calls serve_timers_before_wait itself): a program that waits
+// there for nothing but a timer gets it at once, the clock moved on to it.
+#include "win32_frame_clock.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "driver.h"
 #include "frame_clock.h"
 #include "import_patch.h"
+#include "record.h"
 
 namespace vlmr {
 namespace {
@@ -24,6 +30,11 @@ struct Timer {
 
 std::vector<Timer> g_timers;
 UINT_PTR g_next_id = 0x7000;  // ids of timers without a window
+
+using PeekMessageFn = BOOL(WINAPI*)(MSG*, HWND, UINT, UINT, UINT);
+using GetMessageFn = BOOL(WINAPI*)(MSG*, HWND, UINT, UINT);
+PeekMessageFn g_real_peek = nullptr;  // never the recorder's
+GetMessageFn g_real_get = nullptr;
 
 DWORD WINAPI frame_tick_count() { return static_cast<DWORD>(drive::frame_clock_ms()); }
 ULONGLONG WINAPI frame_tick_count64() { return drive::frame_clock_ms(); }
@@ -63,6 +74,28 @@ BOOL WINAPI frame_kill_timer(HWND window, UINT_PTR id) {
   return TRUE;
 }
 
+// Whether GetMessageA(window, lo, hi) would take the WM_TIMER of t: one of
+// this thread's windows (or its own queue's) that the filter takes.
+bool taken_by_wait(const Timer& t, HWND window, UINT lo, UINT hi) {
+  if ((lo != 0 || hi != 0) && (WM_TIMER < lo || WM_TIMER > hi)) return false;
+  if (t.window == nullptr) return window == nullptr || window == reinterpret_cast<HWND>(-1);
+  if (GetWindowThreadProcessId(t.window, nullptr) != GetCurrentThreadId()) return false;
+  return window == nullptr || window == t.window || IsChild(window, t.window);
+}
+
+BOOL WINAPI frame_get_message(MSG* msg, HWND window, UINT lo, UINT hi) {
+  drive::serve_timers_before_wait(window, lo, hi);
+  return g_real_get(msg, window, lo, hi);
+}
+
+template <typename Fn>
+Fn system_function(const char* dll, const char* name) {
+  HMODULE module = LoadLibraryA(dll);
+  return module != nullptr
+             ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+             : nullptr;
+}
+
 // Installs itself when the program starts, beside the SwapBuffers redirect
 // that moves the clock on.
 struct Install {
@@ -75,6 +108,10 @@ struct Install {
                            &frame_performance_frequency);
     redirect_system_import("user32.dll", "SetTimer", &frame_set_timer);
     redirect_system_import("user32.dll", "KillTimer", &frame_kill_timer);
+    g_real_peek = system_function<PeekMessageFn>("user32.dll", "PeekMessageA");
+    g_real_get = system_function<GetMessageFn>("user32.dll", "GetMessageA");
+    if (!drive::recording())
+      redirect_system_import("user32.dll", "GetMessageA", &frame_get_message);
   }
 };
 
@@ -104,6 +141,28 @@ void serve_due_timers() {
     } else {
       PostMessageA(due.window, WM_TIMER, due.id, 0);
     }
+  }
+}
+
+void serve_timers_before_wait(HWND window, UINT lo, UINT hi) {
+  if (!frame_clock_on() || g_real_peek == nullptr) return;
+  MSG waiting{};
+  while (!g_real_peek(&waiting, window, lo, hi, PM_NOREMOVE)) {
+    // A window's timers go with it: the clock never moves on to one of them.
+    g_timers.erase(
+        std::remove_if(g_timers.begin(), g_timers.end(),
+                       [](const Timer& t) { return t.window != nullptr && !IsWindow(t.window); }),
+        g_timers.end());
+    uint64_t next = UINT64_MAX;
+    for (const Timer& t : g_timers) {
+      if (taken_by_wait(t, window, lo, hi)) next = std::min(next, t.due);
+    }
+    if (next == UINT64_MAX) return;  // the real wait: input, or a message from elsewhere
+    // Each turn moves the clock on at least the shortest period, and a window's
+    // timer leaves a message the call takes; a procedure's may leave none, and
+    // the wait goes on to the next timer.
+    frame_clock_skip_to(next);
+    serve_due_timers();
   }
 }
 

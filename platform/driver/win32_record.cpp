@@ -3,9 +3,12 @@
 // each keyboard and mouse message the program takes from its queue is
 // reported as a person's input (the shot key's are taken out of the queue
 // and never reach the program), and a hook on the thread's sent messages
-// reports the close button and the end of a resize by the frame.
+// reports the close button and the end of a resize by the frame. Its
+// GetMessageA is the frame clock's as well (win32_frame_clock.h), which stays
+// out of the import while the recorder holds it.
 #include "import_patch.h"
 #include "record.h"
+#include "win32_frame_clock.h"
 
 namespace vlmr {
 namespace {
@@ -64,6 +67,7 @@ BOOL WINAPI recorded_get(MSG* msg, HWND window, UINT lo, UINT hi) {
   MSG m{};
   BOOL got = FALSE;
   do {
+    drive::serve_timers_before_wait(window, lo, hi);
     got = g_real_get(&m, window, lo, hi);
   } while (got > 0 && is_shot_message(m));
   if (got > 0) report(m);
