@@ -152,14 +152,20 @@ TEST_F(FrameClock, BadSettingsStopTheProgram) {
 
 // A program that waits in GetMessage for a timer while nothing is presented
 // gets it at once: the frame clock stands still between presents, so it
-// moves on to the timer instead of waiting forever.
-[[noreturn]] void wait_for_timer() {
+// moves on to the timer instead of waiting forever. With `filtered`, the wait
+// takes only the window's messages while another window's timer is due
+// sooner: the clock moves on to the window's own timer, not to that one.
+[[noreturn]] void wait_for_timer(bool filtered) {
   vlmr_test::GlWindow window(DefWindowProcA, 200, 150, "VlmrFrameClockWait");
-  if (!window.ok()) std::exit(4);
+  vlmr_test::GlWindow other(DefWindowProcA, 100, 100, "VlmrFrameClockOther");
+  if (!window.ok() || !other.ok()) std::exit(4);
   SetTimer(window.hwnd, 7, 2000, nullptr);
+  if (filtered) SetTimer(other.hwnd, 8, 500, nullptr);
   const auto start = std::chrono::steady_clock::now();
   MSG m{};
-  while (GetMessageA(&m, nullptr, 0, 0) && m.message != WM_TIMER) DispatchMessageA(&m);
+  while (GetMessageA(&m, filtered ? window.hwnd : nullptr, 0, 0) && m.message != WM_TIMER) {
+    DispatchMessageA(&m);
+  }
   const double waited =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "timer %u at %lu after %s\n", static_cast<unsigned>(m.wParam),
@@ -169,7 +175,11 @@ TEST_F(FrameClock, BadSettingsStopTheProgram) {
 
 TEST_F(FrameClock, AWaitForATimerMovesTheClockOnToIt) {
   setenv("VELMORA_CLOCK", "frames", 1);
-  EXPECT_EXIT(wait_for_timer(), ::testing::ExitedWithCode(0), "timer 7 at 2000 after no wait");
+  for (const bool filtered : {false, true}) {
+    SCOPED_TRACE(filtered ? "wait filtered to the window" : "any window");
+    EXPECT_EXIT(wait_for_timer(filtered), ::testing::ExitedWithCode(0),
+                "timer 7 at 2000 after no wait");
+  }
 }
 
 }  // namespace

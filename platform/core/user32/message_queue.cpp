@@ -123,13 +123,21 @@ bool peek(MSG* msg, HWND window, UINT lo, UINT hi, UINT flags) {
   return false;
 }
 
-// How long an empty queue waits for the backend: until the next timer is
-// due, at most 100 ms. A clock that can move on to that timer (one counted in
-// frames, which stands still while nothing is presented) does so instead.
-int next_timer_wait() {
-  if (g_timers.empty()) return 100;
+// How long an empty queue waits for the backend: until the next timer the
+// waiting call would take (window, lo, hi: its filter) is due, at most 100 ms.
+// A clock that can move on to that timer (one counted in frames, which stands
+// still while nothing is presented) does so instead. Timers the filter leaves
+// out do not count: they would wake the wait without ending it.
+int next_timer_wait(HWND window, UINT lo, UINT hi) {
+  if ((lo != 0 || hi != 0) && (WM_TIMER < lo || WM_TIMER > hi)) return 100;
   uint64_t now = now_ms(), next = UINT64_MAX;
-  for (const Timer& t : g_timers) next = std::min(next, t.due);
+  for (const Timer& t : g_timers) {
+    MSG m{};
+    m.hwnd = t.window;
+    m.message = WM_TIMER;
+    if (in_filter(m, window, 0, 0)) next = std::min(next, t.due);
+  }
+  if (next == UINT64_MAX) return 100;
   if (next <= now) return 0;
   const ClockHook& hook = clock_hook();
   if (hook.skip_to && hook.skip_to(next)) return 0;
@@ -244,7 +252,7 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
       m = make(nullptr, WM_QUIT, 0, 0);
       break;
     }
-    b->wait(next_timer_wait());
+    b->wait(next_timer_wait(window, filterMin, filterMax));
   }
   if (msg) *msg = m;
   return m.message == WM_QUIT ? FALSE : TRUE;
