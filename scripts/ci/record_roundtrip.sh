@@ -97,7 +97,8 @@ else
 fi
 
 # run LOG PLATFORM SCRIPT COMMAND... [-- VAR=VALUE...]: plays SCRIPT with the
-# command on the platform, stderr to LOG; prints the exit code.
+# command on the platform, stderr to LOG (without the CRs of the Windows
+# build's text output); prints the exit code.
 run() {
   local log=$1 platform=$2 script=$3
   shift 3
@@ -107,8 +108,9 @@ run() {
   settings=("$@")
   local code=0
   (cd "$build/programs" && env VELMORA_PLATFORM="$platform" VELMORA_MESSAGE_BOX=stderr \
-     VELMORA_SCRIPT="$script" "${settings[@]}" timeout 120 "${command[@]}") >/dev/null 2>"$log" ||
-    code=$?
+     VELMORA_SCRIPT="$script" "${settings[@]}" timeout 120 "${command[@]}") >/dev/null \
+    2>"$log.raw" || code=$?
+  tr -d '\r' <"$log.raw" >"$log"
   echo "$code"
 }
 
@@ -154,9 +156,13 @@ recorder=""
 cat "$rec/record.log" >&2
 [ "$code" = 0 ] || fail "the recording run exited $code"
 
+# The Windows build writes it as a text file of its own (CRLF line ends),
+# which scripts may be: the checks read it without the CRs.
+recorded=$rec/recorded.txt
+tr -d '\r' <"$script" >"$recorded"
 say "the recording:"
-sed 's/^/  /' "$script" >&2
-mapfile -t lines <"$script"
+sed 's/^/  /' "$recorded" >&2
+mapfile -t lines <"$recorded"
 [[ ${lines[0]:-} =~ ^"# recorded from boxshot"(\.exe)?" with VELMORA_RECORD"$ ]] ||
   fail "no header naming the program"
 [[ ${lines[1]:-} =~ ^"# screen 1024x768, client area "([0-9]+x[0-9]+)", frame rate 60"$ ]] ||
@@ -165,10 +171,10 @@ client=${BASH_REMATCH[1]}
 [[ ${lines[2]:-} == "# shot key F12"* ]] || fail "no header naming the shot key"
 for want in 'key down W' 'key up W' 'key down D' 'key up D' 'key down V' 'key up V' \
   'mouse down left' 'mouse move' 'mouse up left' 'key down Escape'; do
-  grep -Eq "^[0-9]+ $want( |$)" "$script" || fail "no '$want' line"
+  grep -Eq "^[0-9]+ $want( |$)" "$recorded" || fail "no '$want' line"
 done
-! grep -v '^#' "$script" | grep -q F12 || fail "the shot key reached the script"
-mapfile -t expects < <(grep -n -E '^[0-9]+ expect ' "$script")
+! grep -v '^#' "$recorded" | grep -q F12 || fail "the shot key reached the script"
+mapfile -t expects < <(grep -n -E '^[0-9]+ expect ' "$recorded")
 [ ${#expects[@]} -eq 2 ] || fail "${#expects[@]} expect lines, not 2"
 for i in 1 2; do
   [[ ${expects[i - 1]} =~ ^[0-9]+:[0-9]+" expect boxshot-$i.png"$ ]] ||
@@ -199,7 +205,7 @@ replay_script() {
     else
       echo "$line" >>"$out"
     fi
-  done <"$script"
+  done <"$recorded"
 }
 
 # 2. Five replays on each backend.
