@@ -116,7 +116,7 @@ run() {
 
 # PNG width and height (the IHDR chunk's first eight bytes) as WxH.
 png_size() {
-  local bytes
+  local bytes w0 w1 w2 w3 h0 h1 h2 h3
   bytes=$(od -An -tu1 -j16 -N8 "$1" | tr -s ' \n' ' ')
   read -r w0 w1 w2 w3 h0 h1 h2 h3 <<<"$bytes"
   echo "$(((w0 << 24) | (w1 << 16) | (w2 << 8) | w3))x$(((h0 << 24) | (h1 << 16) | (h2 << 8) | h3))"
