@@ -2,7 +2,8 @@
 # The Windows build held against Wine: cross-compiles the library, the
 # programs, the example and the test executables with MinGW-w64, then runs the
 # tests and each program (driven by a script) under Wine on an Xvfb of its own,
-# in a Wine prefix made once for the run.
+# in a Wine prefix made once for the run, and last makes a visual test of
+# boxshot end to end in that session (scripts/ci/record_roundtrip.sh).
 #   scripts/ci/windows.sh            build into build-win/ and run everything
 #   VLMR_WIN_BUILD=dir scripts/ci/windows.sh   another build folder
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 build=${VLMR_WIN_BUILD:-$root/build-win}
 
-scripts/setup.sh g++-mingw-w64-x86-64 wine64 xvfb libstb-dev googletest cmake make python3
+scripts/setup.sh g++-mingw-w64-x86-64 wine64 xvfb xdotool libstb-dev googletest cmake make python3
 
 # shellcheck source=scripts/ci/wine_session.sh
 source "$root/scripts/ci/wine_session.sh"
@@ -35,4 +36,8 @@ ctest --test-dir "$build" --output-on-failure -j2
 wine_run_programs "$build/programs" "$build/examples"
 
 wine_check_buttons "$work/buttons_example.png"
+
+# boxshot recorded under Wine with xdotool input, replayed to identical
+# frames, and caught drawing a box elsewhere (this session, this build).
+VLMR_WINE_SESSION=reuse scripts/ci/record_roundtrip.sh wine "$build"
 echo "windows: all passed" >&2
