@@ -162,27 +162,37 @@ void play_key(Driver& d, HWND window, int vk, bool down) {
   queue(d, window, m.message, m.wParam, m.lParam);
 }
 
-// Whether window is top or lies within it (a child, or a child's child).
-bool within(HWND window, HWND top) {
-  for (HWND w = window; w != nullptr; w = GetParent(w)) {
-    if (w == top) return true;
+// The deepest visible, enabled window of top's family under a screen point,
+// as WindowFromPoint finds it (a shaped child takes only the points of its
+// shape), but among top's own windows alone: the script drives top as if it
+// were the window on top, so another program's window over it (tests run side
+// by side on one X server under Wine) cannot take its clicks.
+HWND family_window_at(HWND top, POINT screen) {
+  HWND hit = top;
+  for (;;) {
+    POINT local = screen;
+    ScreenToClient(hit, &local);
+    HWND child = ChildWindowFromPointEx(hit, local, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED);
+    if (child == nullptr || child == hit) return hit;
+    RECT r{};
+    GetWindowRect(child, &r);
+    HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    const bool outside = GetWindowRgn(child, shape) != RGN_ERROR &&
+                         !PtInRegion(shape, screen.x - r.left, screen.y - r.top);
+    DeleteObject(shape);
+    if (outside) return hit;
+    hit = child;
   }
-  return false;
 }
 
 // A scripted mouse message goes where a real one would: to the window that
-// holds the capture, else to the window of top's family under the point, else
-// to top. The pointer moves there first, so GetCursorPos and the message's pt
-// agree with it.
+// holds the capture, else to the window of top's family under the point. The
+// pointer moves there first, so GetCursorPos and the message's pt agree with it.
 void deliver(Driver& d, HWND top, UINT message, int x, int y) {
   POINT screen{x, y};
   ClientToScreen(top, &screen);
   HWND target = GetCapture();
-  if (target == nullptr) {
-    target = top;
-    HWND hit = WindowFromPoint(screen);
-    if (hit != nullptr && within(hit, top)) target = hit;
-  }
+  if (target == nullptr) target = family_window_at(top, screen);
   POINT local = screen;
   ScreenToClient(target, &local);
   const WPARAM flags = key_flags(d);

@@ -264,6 +264,58 @@ TEST_F(WindowCore, CaptureFollowsSetAndRelease) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// ChildWindowFromPointEx looks at the parent's own children only, topmost
+// first, by their rectangles, skipping what its flags say; GetWindowRgn copies
+// a window's shape.
+TEST_F(WindowCore, ChildWindowFromPointFindsTheChildrenUnderAPoint) {
+  HWND parent = make(WS_POPUP | WS_VISIBLE, 300, 200);
+  auto child = [&](DWORD style, int x, int y, int w, int h) {
+    return CreateWindowExA(0, "CoreTest", "", WS_CHILD | style, x, y, w, h, parent, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  };
+  HWND upper = child(WS_VISIBLE, 10, 10, 100, 100);
+  HWND lower = child(WS_VISIBLE, 50, 50, 100, 100);  // made later: beneath upper
+  HWND hidden = child(0, 200, 10, 50, 50);
+  HWND disabled = child(WS_VISIBLE | WS_DISABLED, 200, 100, 50, 50);
+  HWND grandchild = CreateWindowExA(0, "CoreTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20,
+                                    upper, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(lower && upper && hidden && disabled && grandchild);
+
+  const struct {
+    POINT at;
+    UINT flags;
+    HWND want;
+  } cases[] = {
+      {{20, 20}, CWP_ALL, upper},  // over the grandchild: its parent is the child found
+      {{60, 60}, CWP_ALL, upper},
+      {{109, 109}, CWP_ALL, upper},
+      {{110, 110}, CWP_ALL, lower},
+      {{5, 5}, CWP_ALL, parent},
+      {{210, 20}, CWP_ALL, hidden},
+      {{210, 20}, CWP_SKIPINVISIBLE, parent},
+      {{210, 110}, CWP_SKIPINVISIBLE, disabled},
+      {{210, 110}, CWP_SKIPINVISIBLE | CWP_SKIPDISABLED, parent},
+      {{300, 20}, CWP_ALL, nullptr},  // outside the parent's client area
+      {{-1, 20}, CWP_ALL, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " flags " +
+                 std::to_string(c.flags));
+    EXPECT_EQ(ChildWindowFromPointEx(parent, c.at, c.flags), c.want);
+  }
+
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(upper, copy), RGN_ERROR);  // no shape set
+  ASSERT_TRUE(SetWindowRgn(upper, CreateRectRgn(0, 0, 30, 40), FALSE));
+  EXPECT_EQ(GetWindowRgn(upper, copy), SIMPLEREGION);
+  RECT box{};
+  GetRgnBox(copy, &box);
+  EXPECT_EQ(box.right, 30);
+  EXPECT_EQ(box.bottom, 40);
+  DeleteObject(copy);
+  DestroyWindow(parent);
+}
+
 TEST_F(WindowCore, StatusWindowKeepsItsTextAndParts) {
   HWND w = make(WS_POPUP | WS_CAPTION | WS_VISIBLE);
   HWND bar = CreateStatusWindowA(static_cast<LONG>(WS_CHILD | WS_VISIBLE), "Percorso file", w, 30482);

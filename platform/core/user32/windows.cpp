@@ -441,9 +441,35 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   return 1;
 }
 
+int GetWindowRgn(HWND window, HRGN region) {
+  Window* w = find_window(window);
+  if (!w || !w->region) return RGN_ERROR;
+  return CombineRgn(region, w->region, nullptr, RGN_COPY);
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
+  Window* p = find_window(parent);
+  if (!p) return nullptr;
+  const RECT client = p->client_rect();
+  if (point.x < client.left || point.x >= client.right || point.y < client.top ||
+      point.y >= client.bottom)
+    return nullptr;
+  // Children only (not their children), topmost first, by their outer
+  // rectangles. As on Win32, a child goes beneath the siblings made before it.
+  for (const Window* c : children_of(parent)) {
+    if ((flags & CWP_SKIPINVISIBLE) && !c->visible) continue;
+    if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) && (c->ex_style & WS_EX_TRANSPARENT)) continue;
+    if (point.x >= c->rect.left && point.x < c->rect.right && point.y >= c->rect.top &&
+        point.y < c->rect.bottom)
+      return c->hwnd();
+  }
+  return parent;
+}
+
 HWND WindowFromPoint(POINT point) {
   // Topmost: the last created top-level window containing the point, then its
-  // deepest child whose shape contains it.
+  // deepest child whose shape contains it (among siblings, the first made is on top).
   auto tops = top_level_windows();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     Window* w = *it;
@@ -454,9 +480,7 @@ HWND WindowFromPoint(POINT point) {
     Window* hit = w;
     for (bool descended = true; descended;) {
       descended = false;
-      auto kids = children_of(hit->hwnd());
-      for (auto k = kids.rbegin(); k != kids.rend(); ++k) {
-        Window* c = *k;
+      for (Window* c : children_of(hit->hwnd())) {  // topmost (first made) first
         if (!c->visible) continue;
         RECT r;
         GetWindowRect(c->hwnd(), &r);
