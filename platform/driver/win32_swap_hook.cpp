@@ -47,7 +47,7 @@ class Pacing {
 
   void after_swap() {
     if (use_clock_ || interval_ == 0 || checked_) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = PacingClock::now();
     if (presents_++ > 0) gaps_.push_back(std::chrono::duration<double>(now - last_).count());
     last_ = now;
     if (gaps_.size() < kChecked) return;
@@ -108,7 +108,7 @@ class Pacing {
   // The check that the WGL interval holds presents back.
   bool checked_ = false;
   long presents_ = 0;
-  std::chrono::steady_clock::time_point last_{};
+  PacingClock::time_point last_{};
   std::vector<double> gaps_;
 };
 

@@ -5,7 +5,55 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include "vlmr_platform.h"
+#endif
+
 namespace vlmr {
+
+#ifdef _WIN32
+PacingClock::time_point PacingClock::now() {
+  using CounterFn = BOOL(WINAPI*)(LARGE_INTEGER*);
+  // From kernel32 itself, not through the executable's import.
+  static const CounterFn counter = reinterpret_cast<CounterFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryPerformanceCounter")));
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER f{};
+    using FrequencyFn = BOOL(WINAPI*)(LARGE_INTEGER*);
+    const auto get = reinterpret_cast<FrequencyFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryPerformanceFrequency")));
+    return get != nullptr && get(&f) && f.QuadPart > 0 ? f.QuadPart : 0;
+  }();
+  LARGE_INTEGER c{};
+  if (counter == nullptr || frequency == 0 || !counter(&c)) {
+    return time_point(std::chrono::duration_cast<duration>(
+        std::chrono::steady_clock::now().time_since_epoch()));
+  }
+  // Whole seconds and the rest apart, so the product never overflows.
+  const LONGLONG seconds = c.QuadPart / frequency, rest = c.QuadPart % frequency;
+  return time_point(duration(seconds * 1'000'000'000LL + rest * 1'000'000'000LL / frequency));
+}
+
+namespace {
+// Sleep itself: the runtime's sleeps may time themselves by the tick count,
+// which the frame clock answers too.
+void sleep_until(PacingClock::time_point due) {
+  for (auto now = PacingClock::now(); now < due; now = PacingClock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+    Sleep(static_cast<DWORD>(left.count()));
+  }
+}
+}  // namespace
+#else
+PacingClock::time_point PacingClock::now() {
+  return time_point(std::chrono::duration_cast<duration>(
+      std::chrono::steady_clock::now().time_since_epoch()));
+}
+
+namespace {
+void sleep_until(PacingClock::time_point due) { std::this_thread::sleep_until(due); }
+}  // namespace
+#endif
 
 int swap_interval(int backend_default) {
   static const int setting = [] {
@@ -44,7 +92,7 @@ void SwapClock::wait(double refresh_hz, int interval) {
     return;
   }
   ++count_;
-  std::this_thread::sleep_until(due);
+  sleep_until(due);
 }
 
 void pace_headless_swap() {

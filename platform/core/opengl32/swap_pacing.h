@@ -15,6 +15,20 @@ namespace vlmr {
 // and the default holds. Read once per process.
 int swap_interval(int backend_default);
 
+// Real time for pacing, whatever time the program is shown. The Windows
+// build's frame clock answers the executable's QueryPerformanceCounter import,
+// which the C++ runtime's steady_clock reads too (it is linked into the
+// executable): this clock asks the system's counter itself there, and is
+// steady_clock elsewhere.
+struct PacingClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<PacingClock>;
+  static constexpr bool is_steady = true;
+  static time_point now();
+};
+
 // Waits until the next present is due: presents come every `interval`
 // refreshes of a display of `refresh_hz`. The deadlines are counted from one
 // starting point, so rounding never adds up to drift; a frame that comes more
@@ -25,7 +39,7 @@ class SwapClock {
   void wait(double refresh_hz, int interval);
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using Clock = PacingClock;
   Clock::time_point base_{};
   Clock::duration period_{};
   int64_t count_ = -1;  // presents since base_; -1 before the first
