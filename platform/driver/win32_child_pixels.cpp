@@ -14,6 +14,19 @@
 namespace vlmr {
 namespace {
 
+// A 32-bit DIB section of w x h with its top row first, as a frame's rows
+// are kept; *bits points at its pixels (BGRX).
+HBITMAP top_down_dib(HDC dc, int w, int h, void** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 using BeginPaintFn = HDC(WINAPI*)(HWND, PAINTSTRUCT*);
 using EndPaintFn = BOOL(WINAPI*)(HWND, const PAINTSTRUCT*);
 BeginPaintFn g_real_begin_paint = nullptr;
@@ -65,15 +78,8 @@ BOOL CALLBACK draw_child(HWND child, LPARAM param) {
 
   HDC dc = GetDC(child);
   HDC mem = CreateCompatibleDC(dc);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = top_down_dib(dc, w, h, &bits);
   if (dib != nullptr && bits != nullptr) {
     HGDIOBJ old = SelectObject(mem, dib);
     BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
@@ -125,15 +131,8 @@ bool read_shown_pixels(HWND window, std::vector<uint8_t>& rgba, int& width, int&
   ClientToScreen(window, &origin);
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top row first
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = top_down_dib(screen, width, height, &bits);
   bool ok = false;
   if (dib != nullptr && bits != nullptr) {
     HGDIOBJ old = SelectObject(mem, dib);
