@@ -36,6 +36,10 @@ wine_session_start() {
   "$wine" wineboot -i >/dev/null 2>&1
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   "$wineserver" -w
+  # Then one server for the whole step and the system's services, started
+  # here with their output going nowhere, before any program under test.
+  "$wineserver" -p >/dev/null 2>&1 </dev/null
+  "$wine" cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
 wine_session_end() {
