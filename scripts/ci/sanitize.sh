@@ -20,5 +20,18 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # slower, so their figures say nothing about pacing here; the normal build
 # runs them. Their programs' leaks and errors are still checked by the other
 # end-to-end tests, which start the same programs.
-ctest --test-dir build-asan --output-on-failure -j2 --timeout 600 \
-  -E '^(programs\.HeadlessPacing|x11\.SwapPacingTest)\.' "$@"
+run_tests() {
+  ctest --test-dir build-asan --output-on-failure -j2 --timeout 600 \
+    -E '^(programs\.HeadlessPacing|x11\.SwapPacingTest)\.' "$@"
+}
+# LeakSanitizer's own tracer now and then crashes while it stops a process's
+# threads at exit ("Tracer caught signal 11", "LeakSanitizer has encountered a
+# fatal error"): a crash of the checker, not a finding about the code. When
+# the failures include such a crash, the failed tests run once more and must
+# pass then; a leak, an error or a failed check fails again and stands.
+if ! run_tests "$@"; then
+  grep -q "LeakSanitizer has encountered a fatal error" \
+    build-asan/Testing/Temporary/LastTest.log || exit 1
+  echo "sanitize: LeakSanitizer's tracer crashed; the failed tests run once more" >&2
+  ctest --test-dir build-asan --output-on-failure --timeout 600 --rerun-failed
+fi
