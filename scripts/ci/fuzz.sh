@@ -21,7 +21,10 @@ for t in $targets; do build_targets+=("${t}_fuzz"); done
 cmake --build build-fuzz -j2 --target "${build_targets[@]}"
 
 export VELMORA_PLATFORM=headless
-export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1:abort_on_error=1"}
+# intercept_tls_get_addr=0: see tests/sanitizers/runtime_options.cpp (a crash
+# of LeakSanitizer's tracer at exit when a dynamic TLS block lands on an
+# unlucky address).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-"detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-"print_stacktrace=1:halt_on_error=1"}
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 seconds=${FUZZ_SECONDS:-30}

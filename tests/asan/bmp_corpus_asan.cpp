@@ -14,8 +14,12 @@
 #include <vector>
 
 // No corpus file may make the decoder ask for more than this; a larger
-// request is reported as an error instead of being attempted.
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=64"; }
+// request is reported as an error instead of being attempted. The second
+// option is the one every sanitizer-built executable carries
+// (tests/sanitizers/runtime_options.cpp says why).
+extern "C" const char* __asan_default_options() {
+  return "max_allocation_size_mb=64:intercept_tls_get_addr=0";
+}
 
 namespace {
 
