@@ -97,6 +97,7 @@ Driver& driver() {
     if (a.verb != ScriptVerb::Expect) continue;
     update_references();  // a bad setting stops the program before any check
     std::atexit(end_frame_checks);
+    read_references_ahead(d->actions);
     break;
   }
   if (const char* s = std::getenv("VELMORA_FRAMES"); s && *s) d->close_after = read_frames(s);

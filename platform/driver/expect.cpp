@@ -3,11 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "png_read.h"
+#include "process_id.h"
+#include "record.h"
 #include "vlmr_platform.h"
 
 namespace vlmr::drive {
@@ -114,6 +123,127 @@ std::string beside_reference(const std::string& reference, const char* suffix) {
   return base + suffix;
 }
 
+namespace {
+
+// A reference as read from its file: its pixels, or why it could not be read.
+struct Reference {
+  int line = 0;  // the check's line in the script
+  std::string path;
+  bool read = false;
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  std::string why;
+};
+
+Reference read_reference(int line, const std::string& path) {
+  Reference r;
+  r.line = line;
+  r.path = path;
+  r.read = read_png_file(path, r.rgba, r.width, r.height, r.why);
+  return r;
+}
+
+// Reading the references ahead of their frames. Decoding a frame-sized PNG
+// takes several frames' time; a thread reads the references in the order of
+// their checks while the program draws the frames before them, so a check
+// costs its frame only the read-back and the comparison. The thread holds at
+// most kAhead pictures that no check has taken yet.
+//
+// Exit never waits for the thread: it touches only what it made itself and
+// this state, which is never destroyed, so it may simply stop with the
+// process. A forked child has no such thread and reads its references
+// itself, without touching the state (its lock may have been held at the
+// fork).
+class ReadAhead {
+ public:
+  static constexpr size_t kAhead = 2;
+
+  explicit ReadAhead(std::vector<std::pair<int, std::string>> todo)
+      : todo_(std::move(todo)), process_(this_process_id()) {}
+
+  bool start() {
+    try {
+      std::thread([this] { work(); }).detach();
+      return true;
+    } catch (const std::system_error&) {
+      return false;  // no thread to be had: each check reads its own
+    }
+  }
+
+  // The reference of the check at `line`, once read (waiting for it if it is
+  // being read); nothing when it is not one this process reads ahead.
+  std::optional<Reference> take(int line, const std::string& path) {
+    if (this_process_id() != process_) return std::nullopt;
+    size_t index = 0;
+    while (index < todo_.size() && todo_[index].first != line) ++index;
+    if (index == todo_.size() || todo_[index].second != path) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    while (taken_ <= index) {
+      changed_.wait(lock, [this] { return !ready_.empty(); });
+      Reference r = std::move(ready_.front());
+      ready_.pop_front();
+      ++taken_;
+      changed_.notify_all();
+      if (taken_ == index + 1) return r;
+    }
+    return std::nullopt;  // taken before: read it again
+  }
+
+ private:
+  void work() {
+    for (const auto& [line, path] : todo_) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kAhead; });
+      }
+      Reference r = read_reference(line, path);
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(r));
+      changed_.notify_all();
+    }
+  }
+
+  const std::vector<std::pair<int, std::string>> todo_;  // line and path, in check order
+  const unsigned long process_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Reference> ready_;
+  size_t taken_ = 0;  // references handed to their checks (or passed over)
+};
+
+ReadAhead* g_read_ahead = nullptr;
+
+}  // namespace
+
+void read_references_ahead(const std::vector<ScriptAction>& actions) {
+  // A recording writes pictures as the run goes: its checks read theirs then.
+  if (g_read_ahead != nullptr || update_references() || recording()) return;
+  // So does a check of a picture the run's own `screenshot` writes.
+  const auto where = [](const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : p).lexically_normal();
+  };
+  std::vector<std::filesystem::path> written;
+  for (const ScriptAction& a : actions) {
+    if (a.verb == ScriptVerb::Screenshot) written.push_back(where(a.path));
+  }
+  std::vector<std::pair<int, std::string>> todo;
+  for (const ScriptAction& a : actions) {
+    if (a.verb == ScriptVerb::Expect &&
+        std::find(written.begin(), written.end(), where(a.path)) == written.end()) {
+      todo.emplace_back(a.line, a.path);
+    }
+  }
+  if (todo.empty()) return;
+  auto* ahead = new ReadAhead(std::move(todo));
+  if (ahead->start()) {
+    g_read_ahead = ahead;
+  } else {
+    delete ahead;
+  }
+}
+
 bool run_frame_check(const ScriptAction& check, const std::string& script, long frame,
                      const std::vector<uint8_t>& rgba, int width, int height) {
   ++g_counts.run;
@@ -131,15 +261,16 @@ bool run_frame_check(const ScriptAction& check, const std::string& script, long 
   }
 
   const std::string actual = beside_reference(check.path, ".actual.png");
-  std::vector<uint8_t> reference;
-  int ref_width = 0, ref_height = 0;
-  std::string why;
+  std::optional<Reference> ahead;
+  if (g_read_ahead != nullptr) ahead = g_read_ahead->take(check.line, check.path);
+  const Reference ref = ahead ? std::move(*ahead) : read_reference(check.line, check.path);
+  const std::vector<uint8_t>& reference = ref.rgba;
   std::string fault;
-  if (!read_png_file(check.path, reference, ref_width, ref_height, why)) {
-    fault = "reference " + check.path + ": " + why + " (frame is " + size + ")";
-  } else if (ref_width != width || ref_height != height) {
-    fault = "reference " + check.path + " is " + std::to_string(ref_width) + "x" +
-            std::to_string(ref_height) + ", the frame " + size;
+  if (!ref.read) {
+    fault = "reference " + check.path + ": " + ref.why + " (frame is " + size + ")";
+  } else if (ref.width != width || ref.height != height) {
+    fault = "reference " + check.path + " is " + std::to_string(ref.width) + "x" +
+            std::to_string(ref.height) + ", the frame " + size;
   }
   if (!fault.empty()) {
     ++g_counts.failed;

@@ -54,6 +54,11 @@ std::string beside_reference(const std::string& reference, const char* suffix);
 // exit code 2 and a message naming it). True when references are written.
 bool update_references();
 
+// Starts reading the references of the `expect` actions among `actions` (in
+// frame order), ahead of their frames, on a thread of their own; the checks
+// then take them from it. Nothing when references are being written.
+void read_references_ahead(const std::vector<ScriptAction>& actions);
+
 // Runs the check of `check` (an Expect action of `script`) on frame number
 // `frame`, as described above; false when it failed.
 bool run_frame_check(const ScriptAction& check, const std::string& script, long frame,

@@ -245,8 +245,8 @@ TEST_F(ExpectRun, AFrameNeverDrawnFailsItsCheckAndOtherChecksStillRun) {
               "checked\n.*run\\.txt: 2 of 3 frame checks failed");
 }
 
-// Several checks, two on one frame, each held against its own reference: only
-// those against the other picture fail.
+// More checks than are read ahead of their frames, two on one frame, each held
+// against its own reference: only those against the other picture fail.
 TEST_F(ExpectRun, EachCheckTakesItsOwnReference) {
   setenv("VELMORA_UPDATE_REFERENCES", "1", 1);
   setenv("VELMORA_SCRIPT", write("run.txt", "1 expect left.png\n").c_str(), 1);
