@@ -18,6 +18,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace vlmr::drive {
 namespace {
@@ -45,6 +46,9 @@ struct Driver {
   long presented = 0;
   std::vector<uint8_t> last;
   int last_width = 0, last_height = 0;
+  // The memory of the frames read back when they were presented, kept for
+  // the next read-back (see read_gl_pixels).
+  std::vector<uint8_t> read_back;
   long picture_frame = 0;
   long close_frame = 0;  // the first frame after which the driver closes the window; 0: none
   unsigned long process = this_process_id();  // the process that reads and writes them
@@ -127,9 +131,11 @@ void write_png(const std::string& path, const std::vector<uint8_t>& rgba, int wi
   std::fprintf(stderr, "screenshot written to %s\n", path.c_str());
 }
 
-// The window's client area with its child windows laid over the GL frame.
-std::vector<uint8_t> frame_pixels(HWND window, int& width, int& height) {
-  std::vector<uint8_t> pixels = read_gl_pixels(window, width, height);
+// The window's client area with its child windows laid over the GL frame,
+// in `reuse`'s memory when it has room (see read_gl_pixels).
+std::vector<uint8_t> frame_pixels(HWND window, int& width, int& height,
+                                  std::vector<uint8_t> reuse = {}) {
+  std::vector<uint8_t> pixels = read_gl_pixels(window, width, height, std::move(reuse));
   if (!pixels.empty()) draw_child_windows(window, pixels, width, height);
   return pixels;
 }
@@ -344,7 +350,7 @@ void shoot_and_check(Driver& d, HWND window, long frame, std::vector<uint8_t>& p
     const ScriptAction& a = d.actions[i];
     if (a.verb != ScriptVerb::Screenshot && a.verb != ScriptVerb::Expect) continue;
     if (!have_pixels) {
-      pixels = frame_pixels(window, width, height);
+      pixels = frame_pixels(window, width, height, std::move(pixels));
       have_pixels = true;
     }
     if (a.verb == ScriptVerb::Expect) {
@@ -360,12 +366,12 @@ void shoot_and_check(Driver& d, HWND window, long frame, std::vector<uint8_t>& p
 void before_present(HWND window, long frame) {
   Driver& d = driver();
   report_before_present(window, frame);
-  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> pixels = std::move(d.read_back);
   int width = 0, height = 0;
   bool have_pixels = false;
   shoot_and_check(d, window, frame, pixels, width, height, have_pixels);
   if (record_wants_shot() && !have_pixels) {
-    pixels = frame_pixels(window, width, height);
+    pixels = frame_pixels(window, width, height, std::move(pixels));
     have_pixels = true;
   }
   record_before_present(window, frame, pixels, width, height, have_pixels);
@@ -373,13 +379,14 @@ void before_present(HWND window, long frame) {
     d.presented_window = window;
     d.presented = frame;
     if (have_pixels || may_be_last(d, frame)) {
-      if (!have_pixels) pixels = frame_pixels(window, width, height);
-      d.last = std::move(pixels);
+      if (!have_pixels) pixels = frame_pixels(window, width, height, std::move(pixels));
+      std::swap(d.last, pixels);  // the older picture's memory is read into next
       d.last_width = width;
       d.last_height = height;
       d.picture_frame = frame;
     }
   }
+  d.read_back = std::move(pixels);
 }
 
 void play_now(HWND window, const std::vector<ScriptAction>& actions) {

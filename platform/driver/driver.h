@@ -53,8 +53,12 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions);
 
 // The client area of window as top-row-first RGBA, read from the buffer being
 // drawn with glReadPixels (window's context must be current). Leaves the
-// program's pixel-store and read-buffer state as it was.
-std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height);
+// program's pixel-store and read-buffer state as it was. The pixels go into
+// `reuse`'s memory when it has room for them: a frame-sized buffer freshly
+// allocated costs a page fault per 4 kB on its first writing, several
+// milliseconds for a 794x578 frame while the driver's threads draw beside it.
+std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height,
+                                    std::vector<uint8_t> reuse = {});
 
 // Lays a child window's picture (w x h 32-bit 0x00RRGGBB values, top row
 // first) over rgba (width x height RGBA, top row first) with its top-left at

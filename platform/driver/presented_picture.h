@@ -14,8 +14,10 @@ namespace vlmr::drive {
 // The client area of window as top-row-first RGBA, read from `buffer` of the
 // current context (GL_FRONT, GL_BACK...) with glReadPixels. Leaves the
 // program's pixel-store and read-buffer state as it was. Empty when the
-// client area is empty.
-std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height);
+// client area is empty. The pixels go into `reuse`'s memory when it has room
+// for them (see read_gl_pixels).
+std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height,
+                                    std::vector<uint8_t> reuse = {});
 
 // The picture window last presented (its GL frame only). What the platform
 // shows of the window where it can read that back (read_shown_pixels), else

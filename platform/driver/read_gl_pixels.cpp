@@ -1,12 +1,14 @@
 // Reading frames back from OpenGL (see driver.h and presented_picture.h).
 #include <cstring>
+#include <utility>
 
 #include "driver.h"
 #include "presented_picture.h"
 
 namespace vlmr::drive {
 
-std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height) {
+std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int& height,
+                                    std::vector<uint8_t> reuse) {
   RECT r{};
   GetClientRect(window, &r);
   width = r.right - r.left;
@@ -16,7 +18,8 @@ std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int&
     return {};
   }
   const size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> pixels(row * static_cast<size_t>(height));
+  std::vector<uint8_t> pixels = std::move(reuse);
+  pixels.resize(row * static_cast<size_t>(height));
 
   // Tight rows, leaving the program's pixel-store and read state as it was.
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -47,10 +50,12 @@ std::vector<uint8_t> read_gl_buffer(HWND window, GLenum buffer, int& width, int&
 }
 
 // What is being drawn: the back buffer of a double-buffered window.
-std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height) {
+std::vector<uint8_t> read_gl_pixels(HWND window, int& width, int& height,
+                                    std::vector<uint8_t> reuse) {
   GLint draw_buffer = 0;
   glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
-  return read_gl_buffer(window, static_cast<GLenum>(draw_buffer), width, height);
+  return read_gl_buffer(window, static_cast<GLenum>(draw_buffer), width, height,
+                        std::move(reuse));
 }
 
 }  // namespace vlmr::drive
