@@ -15,7 +15,7 @@ using vlmr::font::build_outline_lists;
 
 using Metrics = std::array<GLYPHMETRICSFLOAT, 255>;
 
-vlmr::Font bold_sans() {
+vlmr::Font bold_default_face() {
   vlmr::Font f;
   f.weight = FW_BOLD;
   return f;
@@ -47,10 +47,10 @@ TEST(DefaultOutlines, ListsAndMetricsMatchTheOrdinaryPath) {
   vlmr::font::prepare_default_outlines();
 
   Metrics ahead{}, ordinary{};
-  ASSERT_TRUE(build_outline_lists(bold_sans(), 0, 255, 1000, 0, 0.2f, WGL_FONT_POLYGONS,
-                                  ahead.data()));
-  ASSERT_TRUE(build_outline_lists(bold_sans(), 0, 255, 2000, 0, 0.2f, WGL_FONT_POLYGONS,
-                                  ordinary.data()));
+  ASSERT_TRUE(build_outline_lists(bold_default_face(), 0, 255, 1000, 0, 0.2f,
+                                  WGL_FONT_POLYGONS, ahead.data()));
+  ASSERT_TRUE(build_outline_lists(bold_default_face(), 0, 255, 2000, 0, 0.2f,
+                                  WGL_FONT_POLYGONS, ordinary.data()));
   for (unsigned c = 0; c < 255; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(std::memcmp(&ahead[c], &ordinary[c], sizeof(GLYPHMETRICSFLOAT)), 0);
@@ -70,13 +70,14 @@ TEST(DefaultOutlines, OtherRequestsBuildTheirOwn) {
   vlmr_test::GlContext gl(320, 160);
   vlmr::font::prepare_default_outlines();
 
-  vlmr::Font italic = bold_sans();
+  vlmr::Font italic = bold_default_face();
   italic.italic = true;
   Metrics slanted{}, part{}, upright{};
   ASSERT_TRUE(build_outline_lists(italic, 0, 255, 1000, 0, 0, WGL_FONT_POLYGONS, slanted.data()));
-  ASSERT_TRUE(build_outline_lists(bold_sans(), 'A', 26, 2000, 0, 0, WGL_FONT_LINES, part.data()));
-  ASSERT_TRUE(build_outline_lists(bold_sans(), 0, 255, 3000, 0, 0, WGL_FONT_LINES,
-                                  upright.data()));
+  ASSERT_TRUE(build_outline_lists(bold_default_face(), 'A', 26, 2000, 0, 0,
+                                  WGL_FONT_LINES, part.data()));
+  ASSERT_TRUE(build_outline_lists(bold_default_face(), 0, 255, 3000, 0, 0,
+                                  WGL_FONT_LINES, upright.data()));
   for (unsigned c = 'A'; c <= 'Z'; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(std::memcmp(&part[c - 'A'], &upright[c], sizeof(GLYPHMETRICSFLOAT)), 0);

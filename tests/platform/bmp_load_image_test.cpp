@@ -24,11 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The build passes the corpus folder (on Windows, as the system names it).
-const std::string kCorpus = VLMR_BMP_CORPUS "/";
+const std::string kLoadCorpus = VLMR_BMP_CORPUS "/";
 
 HBITMAP load(const std::string& name) {
-  return static_cast<HBITMAP>(LoadImageA(nullptr, (kCorpus + name).c_str(), IMAGE_BITMAP, 0, 0,
-                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  return static_cast<HBITMAP>(
+      LoadImageA(nullptr, (kLoadCorpus + name).c_str(), IMAGE_BITMAP, 0, 0,
+                 LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 
 struct Pixels {
@@ -83,7 +84,7 @@ testing::AssertionResult looks_like(const std::string& bmp, const std::string& p
   const auto got = copy_out(bitmap);
   DeleteObject(bitmap);
   if (!got) return testing::AssertionFailure() << bmp << " could not be copied out";
-  const auto ref = vlmr::test::read_png(kCorpus + "reference/" + png);
+  const auto ref = vlmr::test::read_png(kLoadCorpus + "reference/" + png);
   if (!ref) return testing::AssertionFailure() << "cannot read reference " << png;
   if (got->width != ref->width || got->height != ref->height) {
     return testing::AssertionFailure() << "size " << got->width << "x" << got->height
@@ -106,7 +107,7 @@ testing::AssertionResult looks_like(const std::string& bmp, const std::string& p
   return testing::AssertionSuccess();
 }
 
-std::string test_name(std::string name) {
+std::string load_test_name(std::string name) {
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
   return name;
 }
@@ -114,7 +115,7 @@ std::string test_name(std::string name) {
 std::vector<std::string> files_in(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kCorpus + dir, ec))
+  for (const auto &entry : fs::directory_iterator(kLoadCorpus + dir, ec))
     if (entry.path().extension() == ".bmp") names.push_back(dir + "/" + entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
@@ -269,7 +270,7 @@ class CorpusFile : public testing::TestWithParam<Outcome> {};
 
 TEST_P(CorpusFile, LoadsAsExpected) {
   const Outcome& o = GetParam();
-  ASSERT_TRUE(fs::exists(kCorpus + o.bmp)) << o.bmp;
+  ASSERT_TRUE(fs::exists(kLoadCorpus + o.bmp)) << o.bmp;
 #ifdef _WIN32
   if (o.undocumented) GTEST_SKIP() << o.undocumented;
   if (o.wine && vlmr_test::under_wine()) GTEST_SKIP() << o.wine;
@@ -287,13 +288,15 @@ TEST_P(CorpusFile, LoadsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpLoadImage, CorpusFile, testing::ValuesIn(kOutcomes),
-                         [](const auto& info) { return test_name(info.param.bmp); });
+                         [](const auto &info) {
+                           return load_test_name(info.param.bmp);
+                         });
 
 // The table covers every file of the corpus.
 TEST(BmpLoadImage, EveryCorpusFileHasAnOutcome) {
   for (const char* dir : {"g", "q", "b"}) {
     const auto names = files_in(dir);
-    EXPECT_FALSE(names.empty()) << "no corpus at " << kCorpus;
+    EXPECT_FALSE(names.empty()) << "no corpus at " << kLoadCorpus;
     for (const std::string& name : names)
       EXPECT_TRUE(std::any_of(std::begin(kOutcomes), std::end(kOutcomes),
                               [&](const Outcome& o) { return name == o.bmp; }))
@@ -302,10 +305,11 @@ TEST(BmpLoadImage, EveryCorpusFileHasAnOutcome) {
 }
 
 TEST(BmpLoadImage, MissingFilesAndFoldersAreRefused) {
-  EXPECT_EQ(LoadImageA(nullptr, (kCorpus + "g/no-such-file.bmp").c_str(), IMAGE_BITMAP, 0, 0,
+  EXPECT_EQ(LoadImageA(nullptr, (kLoadCorpus + "g/no-such-file.bmp").c_str(),
+                       IMAGE_BITMAP, 0, 0,
                        LR_LOADFROMFILE | LR_CREATEDIBSECTION),
             nullptr);
-  EXPECT_EQ(LoadImageA(nullptr, (kCorpus + "g").c_str(), IMAGE_BITMAP, 0, 0,
+  EXPECT_EQ(LoadImageA(nullptr, (kLoadCorpus + "g").c_str(), IMAGE_BITMAP, 0, 0,
                        LR_LOADFROMFILE | LR_CREATEDIBSECTION),
             nullptr);
 }

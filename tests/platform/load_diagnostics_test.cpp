@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Velmora;
 
-const std::string kCorpus = VLMR_BMP_CORPUS "/g/";
+const std::string kGoodCorpus = VLMR_BMP_CORPUS "/g/";
 
 class LoadDiagnostics : public ::testing::Test {
  protected:
@@ -65,8 +65,8 @@ TEST_F(LoadDiagnostics, EachUnusableFileIsNamedWithWhy) {
   const std::string folder = in_dir("folder.bmp");
   const std::string text = in_dir("text.bmp");
   const std::string shortfile = in_dir("short.bmp");
-  const std::string pal8 = kCorpus + "pal8.bmp";
-  const std::string rgb24 = kCorpus + "rgb24.bmp";
+  const std::string pal8 = kGoodCorpus + "pal8.bmp";
+  const std::string rgb24 = kGoodCorpus + "rgb24.bmp";
   const Case cases[] = {
       {"missing texture", [&] { TEXTURELOAD(missing.c_str()); },
        "velmora: TEXTURELOAD cannot use \"" + missing + "\": no such file\n"},

@@ -29,7 +29,12 @@ constexpr int kBullets = 11;
 constexpr int kTraceWidth = 7 + 4 * kBullets;
 
 // The program's camera.
-Transform camera() { return Transform().translate(0, -5, -40).rotate(40, 1, 0, 0).rotate(10, 0, 1, 0); }
+Transform boxshot_camera() {
+  return Transform()
+      .translate(0, -5, -40)
+      .rotate(40, 1, 0, 0)
+      .rotate(10, 0, 1, 0);
+}
 
 int frames_held(const ProgramRun& run, char key) {
   int n = 0;
@@ -88,8 +93,8 @@ TEST(Boxshot, WithoutKeysEachBulletStopsInItsBoxAndStartsAgainAtDepth12) {
   // Bullet 0 is drawn where it hit on frame 50 and at depth 12 on frame 51.
   const auto hit_shot = load_screenshot(run, "hit.png");
   const auto restart_shot = load_screenshot(run, "restart.png");
-  const auto at_box = project(camera(), 0, 3, 1.1);
-  const auto at_start = project(camera(), 0, 3, 12);
+  const auto at_box = project(boxshot_camera(), 0, 3, 1.1);
+  const auto at_start = project(boxshot_camera(), 0, 3, 12);
   ASSERT_TRUE(at_box && at_start);
   EXPECT_TRUE(bullet_grey(pixel(hit_shot, at_box->column(), at_box->row())));
   EXPECT_FALSE(bullet_grey(pixel(hit_shot, at_start->column(), at_start->row())));
@@ -140,7 +145,7 @@ TEST(Boxshot, AboveEveryBoxNoBulletIsSentBack) {
 
 TEST(Boxshot, HoldingVTogglesTheWireBoxesOnItsThirdFrameAndEveryTenthAfter) {
   // The wire box of the side block (6): its top front edge, in the open.
-  const auto edge = project(camera(), -5, 6.15, 4.15);
+  const auto edge = project(boxshot_camera(), -5, 6.15, 4.15);
   ASSERT_TRUE(edge);
   auto wire = [](Rgb c) {  // (0.39, 0.7, 0.85), unlit
     return std::abs(c[0] - 99) <= 3 && std::abs(c[1] - 179) <= 3 && std::abs(c[2] - 217) <= 3;

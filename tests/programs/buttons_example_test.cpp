@@ -14,21 +14,24 @@
 
 namespace {
 
-const std::string kFolder = std::string(VLMR_BINARY_DIR) + "/examples";
+const std::string kExamplesFolder = std::string(VLMR_BINARY_DIR) + "/examples";
 
-enum class Hue { Red, Green, Black, Other };
-void PrintTo(Hue h, std::ostream* os) {
+enum class ButtonHue { Red, Green, Black, Other };
+void PrintTo(ButtonHue h, std::ostream *os) {
   static const char* const names[] = {"red", "green", "black", "other"};
   *os << names[static_cast<int>(h)];
 }
 
-Hue hue_at(const vlmr::test::PngImage& shot, int x, int y) {
+ButtonHue button_hue_at(const vlmr::test::PngImage &shot, int x, int y) {
   const uint8_t* p = &shot.rgba[(static_cast<size_t>(y) * shot.width + x) * 4];
   const int r = p[0], g = p[1], b = p[2];
-  if (r + g + b < 30) return Hue::Black;
-  if (r > 100 && g < r / 2 && b < r / 2) return Hue::Red;
-  if (g > 100 && r < g / 2 && b < g / 2) return Hue::Green;
-  return Hue::Other;
+  if (r + g + b < 30)
+    return ButtonHue::Black;
+  if (r > 100 && g < r / 2 && b < r / 2)
+    return ButtonHue::Red;
+  if (g > 100 && r < g / 2 && b < g / 2)
+    return ButtonHue::Green;
+  return ButtonHue::Other;
 }
 
 TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
@@ -56,22 +59,23 @@ TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
       "100 screenshot " + dir + "/shape.png\n"
       "110 key down Escape\n";
   ASSERT_TRUE(vlmr_test::write_file(dir + "/script.txt", script));
-  auto run = vlmr_test::run_child(
-      {kFolder + "/buttons_example"},
-      {{"VELMORA_PLATFORM", "headless"}, {"VELMORA_SCRIPT", dir + "/script.txt"}}, kFolder);
+  auto run = vlmr_test::run_child({kExamplesFolder + "/buttons_example"},
+                                  {{"VELMORA_PLATFORM", "headless"},
+                                   {"VELMORA_SCRIPT", dir + "/script.txt"}},
+                                  kExamplesFolder);
   ASSERT_EQ(run.exit_code, 0) << run.err;
 
   // The box is centred; its upper part is covered by the cube at every turn
   // but never by the flat slab.
   const struct {
     const char* shot;
-    Hue centre;
-    Hue upper;
+    ButtonHue centre;
+    ButtonHue upper;
   } expected[] = {
-      {"start.png", Hue::Red, Hue::Red},
-      {"colour.png", Hue::Green, Hue::Green},
-      {"unchanged.png", Hue::Green, Hue::Green},
-      {"shape.png", Hue::Green, Hue::Black},
+      {"start.png", ButtonHue::Red, ButtonHue::Red},
+      {"colour.png", ButtonHue::Green, ButtonHue::Green},
+      {"unchanged.png", ButtonHue::Green, ButtonHue::Green},
+      {"shape.png", ButtonHue::Green, ButtonHue::Black},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.shot);
@@ -79,8 +83,8 @@ TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
     ASSERT_TRUE(shot.has_value()) << run.err;
     ASSERT_EQ(shot->width, 794);
     ASSERT_EQ(shot->height, 578);
-    EXPECT_EQ(hue_at(*shot, 397, 289), e.centre);
-    EXPECT_EQ(hue_at(*shot, 397, 180), e.upper);
+    EXPECT_EQ(button_hue_at(*shot, 397, 289), e.centre);
+    EXPECT_EQ(button_hue_at(*shot, 397, 180), e.upper);
   }
   // The buttons lie over the scene in the screenshots, within their shapes: the
   // colour button's grey body and its red and green squares, its cut-away
@@ -89,10 +93,14 @@ TEST(ButtonsExample, ClicksOnTheButtonsChangeTheScene) {
   ASSERT_TRUE(start.has_value());
   const struct {
     int x, y;
-    Hue hue;
-  } button[] = {{22, 36, Hue::Other}, {50, 36, Hue::Red}, {72, 36, Hue::Green}, {17, 17, Hue::Black}};
+    ButtonHue hue;
+  } button[] = {{22, 36, ButtonHue::Other},
+                {50, 36, ButtonHue::Red},
+                {72, 36, ButtonHue::Green},
+                {17, 17, ButtonHue::Black}};
   for (const auto& b : button) {
-    EXPECT_EQ(hue_at(*start, b.x, b.y), b.hue) << "at " << b.x << "," << b.y;
+    EXPECT_EQ(button_hue_at(*start, b.x, b.y), b.hue)
+        << "at " << b.x << "," << b.y;
   }
   // The status strip lies over the bottom 20 rows of the frame: its face
   // colour above its sunken parts, and the first part's text ("Colore: ...")

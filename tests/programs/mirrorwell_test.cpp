@@ -16,7 +16,7 @@ namespace {
 
 // The program's view, then the mouse camera's turn about x (the tests drag
 // only vertically, so YROT and DEPTH stay 0).
-Transform camera(double xrot = 0) {
+Transform mirrorwell_camera(double xrot = 0) {
   return Transform().translate(0, -0.5, -9).rotate(30, -1, 0, 0).rotate(xrot, 1, 0, 0);
 }
 
@@ -84,7 +84,7 @@ TEST(Mirrorwell, WaterRipplesFromTheSecondFrameOnAndOnlyInsideTheOpening) {
                                      "3 screenshot {dir}/3.png\n30 screenshot {dir}/30.png\n"
                                      "31 screenshot {dir}/31.png\n31 key down Escape\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ScreenOutline opening(camera(), 2.5);
+  const ScreenOutline opening(mirrorwell_camera(), 2.5);
   for (auto [first, second] : {std::pair{1, 2}, {2, 3}, {30, 31}}) {
     SCOPED_TRACE("frames " + std::to_string(first) + " and " + std::to_string(second));
     const auto changed = differing(load_screenshot(run, std::to_string(first) + ".png"),
@@ -102,7 +102,8 @@ TEST(Mirrorwell, MissingTexturesLeaveTheirSurfacesPlainAndTheStencilKeepsThemApa
   const ProgramRun full = run_program("mirrorwell", script);
   ASSERT_EQ(full.exit_code, 0) << full.err;
   const auto reference = load_screenshot(full, "shot.png");
-  const ScreenOutline inner(camera(), 2.45), outer(camera(), 2.55);
+  const ScreenOutline inner(mirrorwell_camera(), 2.45),
+      outer(mirrorwell_camera(), 2.55);
 
   struct Case {
     const char* missing;
@@ -129,7 +130,7 @@ TEST(Mirrorwell, MissingTexturesLeaveTheirSurfacesPlainAndTheStencilKeepsThemApa
     EXPECT_EQ(inside, c.changes_inside);
     EXPECT_EQ(outside, c.changes_outside);
     if (!c.opaque) continue;
-    const auto at = project(camera(), c.x, c.y, c.z);
+    const auto at = project(mirrorwell_camera(), c.x, c.y, c.z);
     ASSERT_TRUE(at);
     EXPECT_TRUE(plain_grey(pixel(shot, at->column(), at->row())));
     EXPECT_FALSE(plain_grey(pixel(reference, at->column(), at->row())));
@@ -153,7 +154,8 @@ TEST(Mirrorwell, LeftDragTurnsTheViewOneQueuedMessagePerFrame) {
     EXPECT_EQ(run.frames[k], (std::vector<double>{xrot_after[k], 0, 0})) << "frame " << k + 1;
   }
   ASSERT_EQ(run.frames.back(), (std::vector<double>{20, 0, 0}));
-  const ScreenOutline turned(camera(20), 2.5), unturned(camera(), 2.5);
+  const ScreenOutline turned(mirrorwell_camera(20), 2.5),
+      unturned(mirrorwell_camera(), 2.5);
   const auto ripples = differing(load_screenshot(run, "a.png"), load_screenshot(run, "b.png"));
   ASSERT_FALSE(ripples.empty());
   int beyond_unturned = 0;
@@ -174,7 +176,7 @@ TEST(Mirrorwell, TheLightsMarkerNeverShows) {
                                      "21 key down Escape\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ASSERT_EQ(run.frames.back(), (std::vector<double>{-150, 0, 0}));
-  const auto at = project(camera(-150), 8, -8, 12);
+  const auto at = project(mirrorwell_camera(-150), 8, -8, 12);
   ASSERT_TRUE(at);
   const auto shot = load_screenshot(run, "shot.png");
   ASSERT_TRUE(inside_image(shot, at->column(), at->row()));

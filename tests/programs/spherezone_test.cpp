@@ -20,7 +20,9 @@ struct SpherezoneFrame {
   bool lattice() const { return v.at(4) != 0; }
 };
 
-Transform camera() { return Transform().translate(0, 0, -60).rotate(45, -1, 0, 0); }
+Transform spherezone_camera() {
+  return Transform().translate(0, 0, -60).rotate(45, -1, 0, 0);
+}
 
 bool red(Rgb c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
 bool green(Rgb c) { return c[1] > 200 && c[0] < 60 && c[2] < 60; }
@@ -43,7 +45,7 @@ bool under_help_text(const ScreenPoint& p) { return p.x < 360 && p.y < 80; }
 // The sample cube at a scene point shows `expected` and not the other class.
 void expect_sample(const vlmr::test::PngImage& image, double x, double y, double z,
                    bool expect_red) {
-  const auto at = project(camera(), x, y, z);
+  const auto at = project(spherezone_camera(), x, y, z);
   ASSERT_TRUE(at);
   const int c = at->column(), r = at->row();
   EXPECT_TRUE(any_near(image, c, r, 1, expect_red ? red : green))
@@ -92,7 +94,7 @@ TEST(Spherezone, PointsStrictlyInsideTheSphereAreRedAndTheRestGreen) {
     ASSERT_EQ(shot.width, kClientWidth);
     for (int i = -15; i <= 15; ++i) {
       for (int l = -15; l <= 15; ++l) {
-        const auto at = project(camera(), i, l, c.z);
+        const auto at = project(spherezone_camera(), i, l, c.z);
         if (at && under_help_text(*at)) continue;
         expect_sample(shot, i, l, c.z, i * i + l * l + c.z * c.z < 225);
       }
@@ -125,7 +127,7 @@ TEST(Spherezone, Key3SwitchesToTheLatticeAndBackWithoutResettingThePlatform) {
   // Back on the plane (at z = -3 on frame 70): nothing at the lattice's top.
   const auto plane = load_screenshot(run, "plane.png");
   expect_sample(plane, 0, 0, -3, true);
-  const auto top = project(camera(), 0, 0, 15);
+  const auto top = project(spherezone_camera(), 0, 0, 15);
   EXPECT_FALSE(any_near(plane, top->column(), top->row(), 2, green));
 }
 
