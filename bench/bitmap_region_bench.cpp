@@ -20,7 +20,7 @@ using namespace Velmora;
 
 namespace {
 
-constexpr int kSide = 1024;
+constexpr int kRegionSide = 1024;
 constexpr uint32_t kMagenta = 0xFF00FF;
 
 enum Pattern { Disc, Stripes };
@@ -38,12 +38,12 @@ const std::string& picture_file(Pattern pattern) {
   static Files files;
   std::string& name = files.names[pattern];
   if (name.empty()) {
-    vlmr_test::Picture p{kSide, kSide, {}};
-    p.pixels.reserve(static_cast<size_t>(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const int dx = x - kSide / 2, dy = y - kSide / 2;
-        const bool opaque = pattern == Disc ? dx * dx + dy * dy < (kSide / 2) * (kSide / 2)
+    vlmr_test::Picture p{kRegionSide, kRegionSide, {}};
+    p.pixels.reserve(static_cast<size_t>(kRegionSide) * kRegionSide);
+    for (int y = 0; y < kRegionSide; ++y)
+      for (int x = 0; x < kRegionSide; ++x) {
+        const int dx = x - kRegionSide / 2, dy = y - kRegionSide / 2;
+        const bool opaque = pattern == Disc ? dx * dx + dy * dy < (kRegionSide / 2) * (kRegionSide / 2)
                                             : ((x + y / 2) / 2) % 2 == 0;
         p.pixels.push_back(opaque ? 0x3080C0u + static_cast<uint32_t>(x % 64) : kMagenta);
       }
@@ -67,7 +67,7 @@ void BM_BitmapToRegion(benchmark::State& state) {
     DeleteObject(region);
   }
   state.SetLabel(pattern == Disc ? "disc, 1 run per row" : "stripes, 256 runs per row");
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);  // pixels
+  state.SetItemsProcessed(state.iterations() * kRegionSide * kRegionSide);  // pixels
   state.counters["region_rects"] =
       static_cast<double>((rects - sizeof(RGNDATAHEADER)) / sizeof(RECT));
 }
@@ -91,17 +91,17 @@ void BM_RegionFloor(benchmark::State& state) {
       break;
     }
     const uint8_t* pixels = bytes.get() + 54;  // the writer's pixel offset
-    const size_t stride = (kSide * 3 + 3) & ~size_t{3};
+    const size_t stride = (kRegionSide * 3 + 3) & ~size_t{3};
     std::vector<pixman_box32_t> boxes;
-    for (int y = 0; y < kSide; ++y) {
-      const uint8_t* row = pixels + static_cast<size_t>(kSide - 1 - y) * stride;
+    for (int y = 0; y < kRegionSide; ++y) {
+      const uint8_t* row = pixels + static_cast<size_t>(kRegionSide - 1 - y) * stride;
       auto clear = [row](int x) {
         const uint8_t* p = row + 3 * x;
         return p[2] >= 255 && p[1] <= 1 && p[0] >= 255;
       };
-      for (int x = 0; x < kSide; ++x) {
+      for (int x = 0; x < kRegionSide; ++x) {
         const int x0 = x;
-        while (x < kSide && !clear(x)) ++x;
+        while (x < kRegionSide && !clear(x)) ++x;
         if (x > x0) boxes.push_back(pixman_box32_t{x0, y, x, y + 1});
       }
     }
@@ -111,7 +111,7 @@ void BM_RegionFloor(benchmark::State& state) {
     pixman_region32_fini(&region);
   }
   state.SetLabel(pattern == Disc ? "disc, 1 run per row" : "stripes, 256 runs per row");
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+  state.SetItemsProcessed(state.iterations() * kRegionSide * kRegionSide);
   state.counters["region_rects"] = rects;
 }
 BENCHMARK(BM_RegionFloor)->Arg(Disc)->Arg(Stripes)->Unit(benchmark::kMillisecond);

@@ -102,7 +102,7 @@ void BM_WriteFramePng(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFramePng)->Unit(benchmark::kMillisecond);
 
-LRESULT bench_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT check_bench_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -116,7 +116,7 @@ void BM_RecordFrame(benchmark::State& state) {
     return;
   }
   WNDCLASSA wc{};
-  wc.lpfnWndProc = bench_proc;
+  wc.lpfnWndProc = check_bench_proc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "RecordBench";
   RegisterClassA(&wc);

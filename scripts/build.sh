@@ -16,7 +16,12 @@ if [ "${1:-}" = --run ]; then
 fi
 scripts/setup.sh "${setup[@]}"
 
-args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON)
+# Unity build: each target's files compile together, eight to a unit (the
+# tests' six), which took the fresh build to about 0.6 of the time. The names a
+# file keeps to itself must therefore differ from its target's other files';
+# the CI builds that do not go through here compile file by file, so both ways
+# stay built.
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON -DCMAKE_UNITY_BUILD=ON)
 if [ ! -f build/CMakeCache.txt ] && [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
   args+=(-G Ninja)
 fi

@@ -19,7 +19,7 @@ struct FrameClock {
   uint64_t skipped = 0;   // ticks the clock was moved on while the program waited
 };
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void clock_fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   std::exit(2);
@@ -36,13 +36,13 @@ FrameClock read_settings() {
     else if (std::strcmp(s, "real") == 0)
       c.on = false;
     else
-      fail(std::string("VELMORA_CLOCK: '") + s + "' is neither 'frames' nor 'real'");
+      clock_fail(std::string("VELMORA_CLOCK: '") + s + "' is neither 'frames' nor 'real'");
   }
   if (const char* s = std::getenv("VELMORA_FRAME_RATE"); s && *s) {
     const char* end = s + std::strlen(s);
     auto [p, ec] = std::from_chars(s, end, c.rate);
     if (ec != std::errc() || p != end || c.rate < 1 || c.rate > 1000) {
-      fail(std::string("VELMORA_FRAME_RATE: '") + s + "' is not a frame rate (1 to 1000)");
+      clock_fail(std::string("VELMORA_FRAME_RATE: '") + s + "' is not a frame rate (1 to 1000)");
     }
   }
   return c;

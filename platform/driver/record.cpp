@@ -35,7 +35,7 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
-[[noreturn]] void fail(const std::string& message) {
+[[noreturn]] void record_fail(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   std::exit(2);
@@ -55,11 +55,11 @@ Recorder* open_recorder() {
   r->path = s;
   if (const char* k = std::getenv("VELMORA_RECORD_SHOT"); k && *k) {
     r->shot_key = key_code(k);
-    if (r->shot_key < 0) fail(std::string("VELMORA_RECORD_SHOT: '") + k + "' is not a key name");
+    if (r->shot_key < 0) record_fail(std::string("VELMORA_RECORD_SHOT: '") + k + "' is not a key name");
   }
   r->file = std::fopen(s, "w");
   if (r->file == nullptr) {
-    fail("VELMORA_RECORD: cannot write " + r->path + ": " + std::strerror(errno));
+    record_fail("VELMORA_RECORD: cannot write " + r->path + ": " + std::strerror(errno));
   }
   const size_t slash = r->path.find_last_of("/\\");
   r->folder = slash == std::string::npos ? "" : r->path.substr(0, slash + 1);

@@ -92,7 +92,7 @@ struct Surface {
 };
 
 // The native side of an HGLRC.
-struct GlContext {
+struct EglContext {
   EGLContext context = EGL_NO_CONTEXT;
   bool bound_before = false;  // has been made current at least once
 };
@@ -232,13 +232,13 @@ class HeadlessBackend final : public Backend {
       return nullptr;
     }
     watch_exit();
-    contexts_.push_back(std::make_unique<GlContext>());
+    contexts_.push_back(std::make_unique<EglContext>());
     contexts_.back()->context = context;
     return contexts_.back().get();
   }
 
   bool make_current(Window* w, void* context) override {
-    auto* c = static_cast<GlContext*>(context);
+    auto* c = static_cast<EglContext*>(context);
     if (w == nullptr || c == nullptr) {
       return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
@@ -258,7 +258,7 @@ class HeadlessBackend final : public Backend {
   }
 
   void delete_context(void* context) override {
-    auto* c = static_cast<GlContext*>(context);
+    auto* c = static_cast<EglContext*>(context);
     if (c == nullptr) return;
     release_context(*c);
     forget(contexts_, c);
@@ -340,7 +340,7 @@ class HeadlessBackend final : public Backend {
     s.surface = EGL_NO_SURFACE;
   }
 
-  void release_context(GlContext& c) {
+  void release_context(EglContext& c) {
     if (display_ == EGL_NO_DISPLAY || c.context == EGL_NO_CONTEXT) return;
     if (eglGetCurrentContext() == c.context)
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -396,7 +396,7 @@ class HeadlessBackend final : public Backend {
   EGLConfig config_ = nullptr;
   FenceCalls fences_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
-  std::vector<std::unique_ptr<GlContext>> contexts_;
+  std::vector<std::unique_ptr<EglContext>> contexts_;
   bool exit_watched_ = false;
   bool warping_ = false;  // set_cursor_pos is delivering its mouse move
 };

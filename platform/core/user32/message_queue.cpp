@@ -21,7 +21,7 @@ struct Timer {
 };
 
 std::deque<MSG> g_posted;
-std::deque<MSG> g_input;  // as on Win32, taken only when nothing posted waits
+std::deque<MSG> g_input_queue;  // as on Win32, taken only when nothing posted waits
 std::vector<Timer> g_timers;
 bool g_quit = false;
 int g_quit_code = 0;
@@ -96,7 +96,7 @@ bool find_timer(HWND filter, bool remove, MSG* out) {
 bool peek(MSG* msg, HWND window, UINT lo, UINT hi, UINT flags) {
   if (Backend* b = backend()) b->pump();
   bool remove = (flags & PM_REMOVE) != 0;
-  for (std::deque<MSG>* queue : {&g_posted, &g_input}) {
+  for (std::deque<MSG>* queue : {&g_posted, &g_input_queue}) {
     for (auto it = queue->begin(); it != queue->end(); ++it) {
       if (!in_filter(*it, window, lo, hi)) continue;
       if (msg) *msg = *it;
@@ -151,11 +151,11 @@ int next_timer_wait(HWND window, UINT lo, UINT hi) {
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool input = (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
                      (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
-  (input ? g_input : g_posted).push_back(make(window, message, wParam, lParam));
+  (input ? g_input_queue : g_posted).push_back(make(window, message, wParam, lParam));
 }
 
 void forget_window_messages(HWND w) {
-  for (std::deque<MSG>* queue : {&g_posted, &g_input}) {
+  for (std::deque<MSG>* queue : {&g_posted, &g_input_queue}) {
     queue->erase(std::remove_if(queue->begin(), queue->end(),
                                 [w](const MSG& m) { return m.hwnd == w; }),
                  queue->end());
@@ -213,8 +213,8 @@ void deliver_mouse(Window& top, UINT message, int x, int y, WPARAM keyFlags) {
   // waiting message to be a move to the same window with the same buttons and
   // keys down replaces its position, so a burst of motion leaves one move
   // waiting and clicks and key strokes keep their order around it.
-  if (message == WM_MOUSEMOVE && !g_input.empty()) {
-    MSG& last = g_input.back();
+  if (message == WM_MOUSEMOVE && !g_input_queue.empty()) {
+    MSG& last = g_input_queue.back();
     if (last.message == WM_MOUSEMOVE && last.hwnd == target->hwnd() && last.wParam == keyFlags) {
       last = make(target->hwnd(), message, keyFlags, where);
       return;
