@@ -21,6 +21,13 @@
 #include <utility>
 
 namespace vlmr::drive {
+
+[[noreturn]] void fail_setting(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(2);
+}
+
 namespace {
 
 // A mouse move waiting to be queued: moves queued back to back merge into the
@@ -68,18 +75,12 @@ Driver* g_driver = nullptr;
 void write_at_exit();
 void end_frame_checks();
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::exit(2);
-}
-
 long read_frames(const char* text) {
   long n = 0;
   const char* end = text + std::strlen(text);
   auto [p, ec] = std::from_chars(text, end, n);
   if (ec != std::errc() || p != end || n < 1) {
-    fail(std::string("VELMORA_FRAMES: '") + text + "' is not a frame count (1 or more)");
+    fail_setting(std::string("VELMORA_FRAMES: '") + text + "' is not a frame count (1 or more)");
   }
   return n;
 }
@@ -91,7 +92,7 @@ Driver& driver() {
   if (const char* s = std::getenv("VELMORA_SCRIPT"); s && *s) {
     std::string error;
     auto actions = read_script_file(s, error);
-    if (!actions) fail("VELMORA_SCRIPT: " + error);
+    if (!actions) fail_setting("VELMORA_SCRIPT: " + error);
     d->actions = std::move(*actions);
     d->script = s;
   }
@@ -396,12 +397,12 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions) {
       int width = 0, height = 0;
       const std::vector<uint8_t> pixels = frame_pixels(window, width, height);
       if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        fail("screenshot: the read-back does not match the client area");
+        fail_setting("screenshot: the read-back does not match the client area");
       }
       // A frame always matches itself, whatever the tolerance.
       if (a.verb == ScriptVerb::Expect &&
           !compare_frames(pixels.data(), pixels.data(), width, height, a.tolerance).passed) {
-        fail("expect: a frame does not match itself");
+        fail_setting("expect: a frame does not match itself");
       }
     }
     play(d, window, a);

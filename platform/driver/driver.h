@@ -18,6 +18,7 @@
 #include "vlmr_platform.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vlmr {
@@ -25,6 +26,11 @@ struct ScriptAction;
 }
 
 namespace vlmr::drive {
+
+// Ends the program over a setting it cannot use: `message` (naming the
+// setting and why) on stderr, then exit code 2. Every driver setting
+// (VELMORA_SCRIPT, VELMORA_FRAMES, VELMORA_CLOCK, VELMORA_RECORD...) ends so.
+[[noreturn]] void fail_setting(const std::string& message);
 
 // ------------------------------------------- called by the platform's hooks
 // The settings are read from the environment on first use; a bad one ends

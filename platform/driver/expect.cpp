@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "driver.h"
 #include "png_read.h"
 #include "process_id.h"
 #include "record.h"
@@ -27,12 +28,6 @@ struct CheckCounts {
   int failed = 0;
 };
 CheckCounts g_counts;
-
-[[noreturn]] void fail_setting(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::exit(2);
-}
 
 }  // namespace
 

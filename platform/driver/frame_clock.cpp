@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "driver.h"
+
 namespace vlmr::drive {
 namespace {
 
@@ -19,12 +21,6 @@ struct FrameClock {
   uint64_t skipped = 0;   // ticks the clock was moved on while the program waited
 };
 
-[[noreturn]] void clock_fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::exit(2);
-}
-
 FrameClock read_settings() {
   FrameClock c;
   const char* script = std::getenv("VELMORA_SCRIPT");
@@ -36,13 +32,13 @@ FrameClock read_settings() {
     else if (std::strcmp(s, "real") == 0)
       c.on = false;
     else
-      clock_fail(std::string("VELMORA_CLOCK: '") + s + "' is neither 'frames' nor 'real'");
+      fail_setting(std::string("VELMORA_CLOCK: '") + s + "' is neither 'frames' nor 'real'");
   }
   if (const char* s = std::getenv("VELMORA_FRAME_RATE"); s && *s) {
     const char* end = s + std::strlen(s);
     auto [p, ec] = std::from_chars(s, end, c.rate);
     if (ec != std::errc() || p != end || c.rate < 1 || c.rate > 1000) {
-      clock_fail(std::string("VELMORA_FRAME_RATE: '") + s + "' is not a frame rate (1 to 1000)");
+      fail_setting(std::string("VELMORA_FRAME_RATE: '") + s + "' is not a frame rate (1 to 1000)");
     }
   }
   return c;

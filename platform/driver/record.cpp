@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver.h"
 #include "expect.h"
 #include "frame_clock.h"
 #include "script.h"
@@ -35,12 +36,6 @@ struct Recorder {
 
 Recorder* g_recorder = nullptr;
 
-[[noreturn]] void record_fail(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  std::exit(2);
-}
-
 void close_at_exit() {
   if (g_recorder != nullptr && g_recorder->file != nullptr) {
     std::fclose(g_recorder->file);
@@ -55,11 +50,11 @@ Recorder* open_recorder() {
   r->path = s;
   if (const char* k = std::getenv("VELMORA_RECORD_SHOT"); k && *k) {
     r->shot_key = key_code(k);
-    if (r->shot_key < 0) record_fail(std::string("VELMORA_RECORD_SHOT: '") + k + "' is not a key name");
+    if (r->shot_key < 0) fail_setting(std::string("VELMORA_RECORD_SHOT: '") + k + "' is not a key name");
   }
   r->file = std::fopen(s, "w");
   if (r->file == nullptr) {
-    record_fail("VELMORA_RECORD: cannot write " + r->path + ": " + std::strerror(errno));
+    fail_setting("VELMORA_RECORD: cannot write " + r->path + ": " + std::strerror(errno));
   }
   const size_t slash = r->path.find_last_of("/\\");
   r->folder = slash == std::string::npos ? "" : r->path.substr(0, slash + 1);
