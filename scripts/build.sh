@@ -17,9 +17,11 @@ fi
 scripts/setup.sh "${setup[@]}"
 
 # Unity build: each target's files compile together, eight to a unit (the
-# tests' six), which took the fresh build to about 0.6 of the time. The names a
-# file keeps to itself must therefore differ from its target's other files';
-# the CI builds that do not go through here compile file by file, so both ways
+# tests' six), so headers are parsed and templates instantiated once per unit
+# rather than once per file; with the tests' line-table debug information it
+# took a fresh build of everything to under half the time. The names a file
+# keeps to itself must therefore differ from its target's other files'; the
+# CI builds that do not go through here compile file by file, so both ways
 # stay built.
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON -DCMAKE_UNITY_BUILD=ON)
 if [ ! -f build/CMakeCache.txt ] && [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
