@@ -107,6 +107,11 @@ class HugeClaims : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+  std::string copy_of(const std::string& fixture) const {
+    const std::string path = dir_ + "/" + fs::path(fixture).filename().string();
+    fs::copy_file(fixture, path);
+    return path;
+  }
   std::string dir_;
 };
 
@@ -203,7 +208,8 @@ TEST_F(HugeClaims, ReferencePicturesAreRefusedByTheirHeader) {
     const char* why;
   };
   std::vector<Case> cases = {
-      {"the 41-byte file", kHugeHeaderPng,
+      // A copy: a failed check writes the frame beside its reference.
+      {"the 41-byte file", copy_of(kHugeHeaderPng),
        "damaged PNG data: its header's 32767x32767 pixels cannot be held in 41 bytes"},
       {"one bit a pixel in a kilobyte", write("grey1.png", png_header(32767, 32767, 1, 0, 1000)),
        "damaged PNG data: its header's 32767x32767 pixels cannot be held in 1033 bytes"},
