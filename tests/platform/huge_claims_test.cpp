@@ -42,14 +42,19 @@ void limit_memory_to(size_t headroom) {
   setrlimit(RLIMIT_AS, &lim);
 }
 
-constexpr size_t kHeadroom = size_t{256} << 20;
+// Less than the smallest claim below (a 16384x16384 RLE file's 256 MiB of
+// rows), so a reader that allocated first would fail.
+constexpr size_t kBitmapHeadroom = size_t{128} << 20;
+// What the largest script may take to read (under AddressSanitizer too, whose
+// freed blocks wait a while before their memory is used again).
+constexpr size_t kScriptHeadroom = size_t{512} << 20;
 
-// Runs `refused` in a child limited to kHeadroom more bytes: it must return
-// true (the reader refused the file) and the child end well within its time.
+// Runs `refused` in a child limited to kBitmapHeadroom more bytes: it must
+// return true (the reader refused the file) and the child end within its time.
 void expect_refused_within_limit(const std::function<bool()>& refused) {
   const vlmr_test::ChildResult r = vlmr_test::run_forked(
       [&] {
-        limit_memory_to(kHeadroom);
+        limit_memory_to(kBitmapHeadroom);
         std::_Exit(refused() ? 0 : 1);
       },
       30);
@@ -184,7 +189,7 @@ TEST_F(HugeClaims, ScriptFilesAreHeldToTheirLimits) {
     SCOPED_TRACE(c.path);
     const vlmr_test::ChildResult r = vlmr_test::run_forked(
         [&] {
-          limit_memory_to(kHeadroom);
+          limit_memory_to(kScriptHeadroom);
           std::string error;
           const auto actions = vlmr::read_script_file(c.path, error);
           std::fprintf(stderr, "%s\n", actions ? "read" : error.c_str());
