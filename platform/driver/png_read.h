@@ -13,11 +13,11 @@ namespace vlmr::drive {
 constexpr int kMaxPngSide = 32767;
 constexpr size_t kMaxPngFileSize = size_t{256} << 20;
 
-// Checks a PNG file's header chunk before anything is allocated for its
-// pixels: a picture larger than kMaxPngSide a side, or one whose pixels
-// `size` bytes cannot hold even at deflate's largest compression (1032 to 1),
-// is refused with why set. Data too short or malformed to tell passes, for
-// the decoder to refuse in its own words.
+// Checks the sizes a PNG file claims before anything is allocated for them:
+// a picture larger than kMaxPngSide a side, one whose pixels `size` bytes
+// cannot hold even at deflate's largest compression (1032 to 1), or a chunk
+// (up to IEND) whose length runs past the end of the data is refused with why
+// set. Anything else wrong is left for the decoder to refuse in its words.
 bool png_header_fits(const uint8_t* data, size_t size, std::string& why);
 
 // Decodes PNG bytes into 8-bit RGBA, top row first, whatever the file's

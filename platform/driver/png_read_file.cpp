@@ -34,26 +34,38 @@ constexpr uint64_t kDeflateMaxRatio = 1032;
 }  // namespace
 
 bool png_header_fits(const uint8_t* data, size_t size, std::string& why) {
+  if (size < 8) return true;
   // Signature, then the header chunk: length 13, "IHDR", width, height,
   // bit depth, colour type.
-  if (size < 8 + 8 + 10 || png_be32(data + 8) != 13 || std::memcmp(data + 12, "IHDR", 4) != 0) {
-    return true;
-  }
-  const uint32_t width = png_be32(data + 16), height = png_be32(data + 20);
-  const unsigned depth = data[24], channels = png_channels(data[25]);
+  const bool header = size >= 8 + 8 + 10 && png_be32(data + 8) == 13 &&
+                      std::memcmp(data + 12, "IHDR", 4) == 0;
+  const uint32_t width = header ? png_be32(data + 16) : 0;
+  const uint32_t height = header ? png_be32(data + 20) : 0;
+  const unsigned depth = header ? data[24] : 0, channels = header ? png_channels(data[25]) : 0;
   if (width > kMaxPngSide || height > kMaxPngSide) {
     why = "larger than " + std::to_string(kMaxPngSide) + " pixels a side";
     return false;
   }
-  if (channels == 0 || depth == 0 || depth > 16) return true;
   // Every pixel's bits are in the compressed stream, whatever the filters
   // and interlacing add.
   const uint64_t pixel_bytes = (uint64_t{width} * height * channels * depth + 7) / 8;
-  if (pixel_bytes > kDeflateMaxRatio * size) {
+  if (depth <= 16 && pixel_bytes > kDeflateMaxRatio * size) {
     why = "damaged PNG data: its header's " + std::to_string(width) + "x" +
           std::to_string(height) + " pixels cannot be held in " + std::to_string(size) +
           " bytes";
     return false;
+  }
+  // A chunk's length is a claim too: a reader may set aside that much for its
+  // data (stb_image does, up to 2 GiB for one data chunk) before reading it.
+  for (size_t at = 8; size - at >= 8;) {
+    const uint32_t length = png_be32(data + at);
+    if (size - at < 12 || length > size - at - 12) {
+      why = "damaged PNG data: a chunk of " + std::to_string(length) +
+            " bytes runs past the end of the file";
+      return false;
+    }
+    if (std::memcmp(data + at + 4, "IEND", 4) == 0) break;
+    at += 12 + size_t{length};
   }
   return true;
 }

@@ -212,6 +212,10 @@ TEST_F(HugeClaims, ReferencePicturesAreRefusedByTheirHeader) {
     std::string path;
     const char* why;
   };
+  // A 16x16 picture whose data chunk says it is 1 GiB long, with 100 bytes.
+  std::string gigabyte_chunk = png_header(16, 16, 8, 2, 0);
+  put_be32(gigabyte_chunk, uint32_t{1} << 30);
+  gigabyte_chunk += "IDAT" + std::string(100, '\0');
   std::vector<Case> cases = {
       // A copy: a failed check writes the frame beside its reference.
       {"the 41-byte file", copy_of(kHugeHeaderPng),
@@ -222,6 +226,8 @@ TEST_F(HugeClaims, ReferencePicturesAreRefusedByTheirHeader) {
        "damaged PNG data: its header's 1x32767 pixels cannot be held in 133 bytes"},
       {"wider than a window", write("wide.png", png_header(40000, 1, 8, 2, 100)),
        "larger than 32767 pixels a side"},
+      {"a data chunk claiming a gigabyte", write("chunk.png", gigabyte_chunk),
+       "damaged PNG data: a chunk of 1073741824 bytes runs past the end of the file"},
   };
 #if defined(__SANITIZE_ADDRESS__)
   const std::string limit = "";
