@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,16 +29,6 @@ namespace fs = std::filesystem;
 const std::string kHugeHeaderPng =
     VLMR_SOURCE_DIR "/fuzz/regressions/png/header-32767x32767-rgba.png";
 
-// Limits this process to `headroom` bytes of address space beyond what it
-// has mapped now (the sanitizers' reservations included).
-void limit_memory_to(size_t headroom) {
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  rlimit lim{};
-  lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + headroom;
-  setrlimit(RLIMIT_AS, &lim);
-}
-
 // Less than the smallest claim below (a 16384x16384 RLE file's 256 MiB of
 // rows), so a reader that allocated first would fail.
 constexpr size_t kBitmapHeadroom = size_t{128} << 20;
@@ -54,7 +41,7 @@ constexpr size_t kScriptHeadroom = size_t{512} << 20;
 void expect_refused_within_limit(const std::function<bool()>& refused) {
   const vlmr_test::ChildResult r = vlmr_test::run_forked(
       [&] {
-        limit_memory_to(kBitmapHeadroom);
+        vlmr_test::limit_address_space(kBitmapHeadroom);
         std::_Exit(refused() ? 0 : 1);
       },
       30);
@@ -189,7 +176,7 @@ TEST_F(HugeClaims, ScriptFilesAreHeldToTheirLimits) {
     SCOPED_TRACE(c.path);
     const vlmr_test::ChildResult r = vlmr_test::run_forked(
         [&] {
-          limit_memory_to(kScriptHeadroom);
+          vlmr_test::limit_address_space(kScriptHeadroom);
           std::string error;
           const auto actions = vlmr::read_script_file(c.path, error);
           std::fprintf(stderr, "%s\n", actions ? "read" : error.c_str());
