@@ -14,6 +14,7 @@ bool decode_png(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
     why = "not a PNG file";
     return false;
   }
+  if (!png_header_fits(data, size, why)) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -31,7 +32,12 @@ bool decode_png(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
   image.format = PNG_FORMAT_RGBA;
   width = static_cast<int>(image.width);
   height = static_cast<int>(image.height);
-  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  try {
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  } catch (...) {
+    png_image_free(&image);
+    throw;
+  }
   if (!png_image_finish_read(&image, nullptr, rgba.data(), width * 4, nullptr)) {
     why = std::string("damaged PNG data: ") + image.message;
     png_image_free(&image);

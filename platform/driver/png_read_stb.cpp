@@ -1,5 +1,6 @@
 // Decoding PNG data with stb_image in the Windows build (see png_read.h).
 #include <cstring>
+#include <memory>
 
 #include "png_read.h"
 
@@ -34,16 +35,19 @@ bool decode_png(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
     why = "larger than 2 GiB";
     return false;
   }
+  // stb_image allocates for the header's size before it reads the data.
+  if (!png_header_fits(data, size, why)) return false;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
   if (pixels == nullptr) {
-    why = std::string("damaged PNG data: ") + stbi_failure_reason();
+    const std::string reason = stbi_failure_reason();
+    why = reason == "outofmem" ? "too large to hold in memory" : "damaged PNG data: " + reason;
     return false;
   }
+  const std::unique_ptr<stbi_uc, void (*)(void*)> owned(pixels, stbi_image_free);
   width = w;
   height = h;
   rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(pixels);
   // A picture with transparency is laid over black, as a window shows it.
   for (size_t i = 0; i < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];

@@ -1,11 +1,11 @@
 // The platform's .bmp decoder against the conformance corpus and a few
 // hand-made files.
 #include "bmp_decode.h"
+#include "child_process.h"
 #include "png_read.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,15 +249,6 @@ TEST(BmpDecode, RefusesTruncatedFiles) {
   }
 }
 
-// Limits the rest of this process to `headroom` more bytes of address space.
-void limit_address_space(size_t headroom) {
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  rlimit lim{};
-  lim.rlim_cur = lim.rlim_max = pages * size_t(sysconf(_SC_PAGESIZE)) + headroom;
-  setrlimit(RLIMIT_AS, &lim);
-}
-
 TEST(BmpDecode, RefusesEnormousSizesWithoutAllocating) {
   struct Case {
     const char* what;
@@ -282,7 +273,7 @@ TEST(BmpDecode, RefusesEnormousSizesWithoutAllocating) {
     // would die of bad_alloc instead of exiting cleanly.
     EXPECT_EXIT(
         {
-          limit_address_space(size_t{64} << 20);
+          vlmr_test::limit_address_space(size_t{64} << 20);
           std::exit(decode(file.data(), file.size()) ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");

@@ -51,7 +51,7 @@ Picture from_rows(const std::vector<std::string>& rows, uint32_t opaque = kGreen
 }
 
 // The region's rectangles, as GetRegionData gives them.
-std::vector<RECT> rects_of(HRGN region) {
+std::vector<RECT> region_rects(HRGN region) {
   DWORD size = GetRegionData(region, 0, nullptr);
   std::vector<unsigned char> block(size);
   auto* data = reinterpret_cast<RGNDATA*>(block.data());
@@ -123,7 +123,7 @@ TEST_F(RegionTest, FullyTransparentGivesAnEmptyRegion) {
   ASSERT_NE(region, nullptr);
   RECT box{1, 1, 1, 1};
   EXPECT_EQ(GetRgnBox(region, &box), NULLREGION);
-  EXPECT_TRUE(rects_of(region).empty());
+  EXPECT_TRUE(region_rects(region).empty());
   DeleteObject(region);
 }
 
@@ -139,7 +139,7 @@ TEST_F(RegionTest, ManyRunsComeOutWholeAcrossBatches) {
     const std::string file = write("checker" + std::to_string(rows) + ".bmp", p, 24);
     HRGN region = BITMAPTOREGION(file.c_str(), RGB(255, 0, 255), 1);
     ASSERT_NE(region, nullptr);
-    std::vector<RECT> rects = rects_of(region);
+    std::vector<RECT> rects = region_rects(region);
     ASSERT_EQ(rects.size(), static_cast<size_t>(50 * rows));
     for (const RECT& r : rects) {
       EXPECT_EQ(r.right - r.left, 1);
@@ -177,7 +177,7 @@ TEST_F(RegionTest, EveryFileDepthGivesTheSameRegion) {
   const std::string reference_file = write("depth24.bmp", p, 24);
   HRGN reference = BITMAPTOREGION(reference_file.c_str(), RGB(255, 0, 255), 1);
   ASSERT_NE(reference, nullptr);
-  ASSERT_GT(rects_of(reference).size(), 20u);
+  ASSERT_GT(region_rects(reference).size(), 20u);
 
   const struct {
     int bpp;
@@ -203,7 +203,7 @@ TEST_F(RegionTest, EveryFileDepthGivesTheSameRegion) {
     HRGN region = BITMAPTOREGION(file.c_str(), RGB(255, 0, 255), 1);
     ASSERT_NE(region, nullptr);
     EXPECT_TRUE(EqualRgn(region, reference));
-    std::vector<RECT> got = rects_of(region), want = rects_of(reference);
+    std::vector<RECT> got = region_rects(region), want = region_rects(reference);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].left, want[i].left);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,14 @@ ChildResult run_forked(const std::function<void()>& body, int timeout_seconds) {
         _exit(kBodyReturned);
       },
       timeout_seconds);
+}
+
+void limit_address_space(size_t headroom) {
+  size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  rlimit lim{};
+  lim.rlim_cur = lim.rlim_max = pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + headroom;
+  setrlimit(RLIMIT_AS, &lim);
 }
 
 std::string make_temp_dir(const std::string& prefix) {

@@ -2,6 +2,7 @@
 // given folder, and collects its exit code and output; for end-to-end tests.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,6 +26,11 @@ ChildResult run_child(const std::vector<std::string>& argv,
 // child with kBodyReturned. A child still running after the time is killed.
 inline constexpr int kBodyReturned = 120;
 ChildResult run_forked(const std::function<void()>& body, int timeout_seconds = 60);
+
+// Limits the rest of this process (a forked child, as a rule) to `headroom`
+// more bytes of address space than it has mapped now, sanitizer reservations
+// included: an allocation beyond that fails.
+void limit_address_space(size_t headroom);
 
 // A fresh empty folder under the system's temporary directory.
 std::string make_temp_dir(const std::string& prefix);
