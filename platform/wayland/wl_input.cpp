@@ -314,7 +314,7 @@ void relative_motion(void* data, zwp_relative_pointer_v1*, uint32_t, uint32_t, w
   Window* focus = c.pointer_focus ? window_of(c, c.pointer_focus) : nullptr;
   Window* top = focus ? top_level_of(*focus) : nullptr;
   Native* n = top ? native_of(*top) : nullptr;
-  if (n == nullptr || n->lock == nullptr) return;
+  if (n == nullptr || !n->locked) return;
   const POINT origin = top->client_origin();
   const POINT client{c.pointer.x - origin.x + static_cast<int>(std::lround(wl_fixed_to_double(dx))),
                      c.pointer.y - origin.y + static_cast<int>(std::lround(wl_fixed_to_double(dy)))};
@@ -363,7 +363,12 @@ const wl_seat_listener kSeatListener = {seat_capabilities, seat_name};
 void unlock(Native& n) {
   if (n.lock) zwp_locked_pointer_v1_destroy(n.lock);
   n.lock = nullptr;
+  n.locked = false;
 }
+
+void lock_on(void* data, zwp_locked_pointer_v1*) { static_cast<Native*>(data)->locked = true; }
+void lock_off(void* data, zwp_locked_pointer_v1*) { static_cast<Native*>(data)->locked = false; }
+const zwp_locked_pointer_v1_listener kLockListener = {lock_on, lock_off};
 
 }  // namespace
 
@@ -401,17 +406,24 @@ void warp_pointer(Conn& c, int x, int y) {
   // the program sees is the one it placed, moved by relative motion.
   c.pointer = POINT{x, y};
   c.last_warp = std::chrono::steady_clock::now();
-  if (n == nullptr || n->lock != nullptr || c.constraints == nullptr || c.pointer_of_focus == nullptr)
-    return;
-  n->lock = zwp_pointer_constraints_v1_lock_pointer(c.constraints, n->surface, c.pointer_of_focus,
-                                                    nullptr,
-                                                    ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT);
+  if (n == nullptr || c.constraints == nullptr || c.pointer_of_focus == nullptr) return;
+  if (n->lock == nullptr) {
+    n->lock = zwp_pointer_constraints_v1_lock_pointer(
+        c.constraints, n->surface, c.pointer_of_focus, nullptr,
+        ZWP_POINTER_CONSTRAINTS_V1_LIFETIME_PERSISTENT);
+    zwp_locked_pointer_v1_add_listener(n->lock, &kLockListener, n);
+  }
+  // Unlocked, the pointer appears where the program placed it (the window's
+  // next commit applies the hint), so its next motion counts from there.
+  const POINT origin = top->client_origin();
+  zwp_locked_pointer_v1_set_cursor_position_hint(n->lock, wl_fixed_from_int(x - origin.x),
+                                                 wl_fixed_from_int(y - origin.y));
   wl_display_flush(c.display);
 }
 
 void release_stale_lock(Conn& c) {
   // The program stopped placing the pointer: it moves freely again.
-  if (std::chrono::steady_clock::now() - c.last_warp < std::chrono::milliseconds(250)) return;
+  if (std::chrono::steady_clock::now() - c.last_warp < std::chrono::seconds(1)) return;
   for (Window* w : top_level_windows())
     if (Native* n = native_of(*w); n && n->lock) unlock(*n);
 }

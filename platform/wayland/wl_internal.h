@@ -67,6 +67,7 @@ struct Native {
   wl_callback* frame = nullptr;  // the frame callback of the last present
   // The pointer lock of SetCursorPos (free-mode camera).
   zwp_locked_pointer_v1* lock = nullptr;
+  bool locked = false;  // the compositor has put the lock in force
 };
 
 struct Seat {

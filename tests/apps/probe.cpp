@@ -4,10 +4,13 @@
 #include "Velmora.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Velmora;
 
 int main() {
+  // VLMR_PROBE_FREE: the camera's free mode (the pointer turns the view).
+  if (std::getenv("VLMR_PROBE_FREE") != nullptr) MOUSEFREE = true;
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW("Velmora probe", 800, 600, 32, FULLSCREEN);
   OPENGL_INIT(1000, 0, 0, 0, 0);
