@@ -9,8 +9,9 @@
 using namespace Velmora;
 
 int main() {
-  // VLMR_PROBE_FREE: the camera's free mode (the pointer turns the view).
-  if (std::getenv("VLMR_PROBE_FREE") != nullptr) MOUSEFREE = true;
+  // VLMR_PROBE_FREE: while F is held, the camera's free mode (the pointer
+  // turns the view; any key's release ends it).
+  const bool free_on_f = std::getenv("VLMR_PROBE_FREE") != nullptr;
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW("Velmora probe", 800, 600, 32, FULLSCREEN);
   OPENGL_INIT(1000, 0, 0, 0, 0);
@@ -19,6 +20,7 @@ int main() {
     glClear(GL_COLOR_BUFFER_BIT);
     SETGLMSG();
     ++frame;
+    if (free_on_f && SETKEY[static_cast<unsigned char>('F')] != 0) MOUSEFREE = true;
     // A known scene: a dark blue background and a green square in the middle.
     OPENGL_INIT(1000, 1, 0.1, 0.2, 0.5);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -186,19 +186,30 @@ TEST_F(WaylandProbe, WheelNotchesAreWheelMessages) {
   }
 }
 
-// The free-mode camera places the pointer in the window's middle each frame;
-// Wayland cannot move a pointer, so the pointer is locked and its relative
-// motion turns the view: 50 pixels right turn XROT by 50 / 100 * speed (2).
+// The free-mode camera places the pointer in the window's middle on each
+// move; Wayland cannot move a pointer, so the pointer is locked and its
+// relative motion turns the view: 50 pixels right turn XROT by
+// 50 / 100 * speed (2). (The probe is in free mode while F is held.)
 TEST_F(WaylandProbe, FreeModeTurnsWithRelativeMotion) {
   ASSERT_NO_FATAL_FAILURE(start({{"VLMR_PROBE_FREE", "1"}}));
-  const auto before = after_marker();
-  ASSERT_TRUE(before);
+  const size_t pressed = run_->mark();
+  input_.key(KEY_F, true);
+  const auto held =
+      run_->wait_frame([](const Frame& f) { return is_msg(f, kKeyDown, 'F'); }, pressed);
+  ASSERT_TRUE(held);
+  // The first move turns by the pointer's distance from the middle, where
+  // the camera then places it; from there on each move turns by its own.
   input_.move_by(50, 0);
-  ASSERT_TRUE(run_->wait_frame([&](const Frame& f) { return f["xrot"] != (*before)["xrot"]; }))
-      << "relative motion turned nothing";
-  const auto after = after_marker();
-  ASSERT_TRUE(after);
-  EXPECT_NEAR((*after)["xrot"] - (*before)["xrot"], 1.0, 1e-3);
+  const auto before = run_->wait_frame([&](const Frame& f) { return f["xrot"] != (*held)["xrot"]; });
+  ASSERT_TRUE(before) << "the first move turned nothing";
+  for (int turn = 1; turn <= 3; ++turn) {
+    input_.move_by(50, 0);
+    const auto turned = run_->wait_frame(
+        [&](const Frame& f) { return f["xrot"] - (*before)["xrot"] > turn - 0.5; });
+    ASSERT_TRUE(turned) << "move " << turn << " turned nothing";
+    EXPECT_NEAR((*turned)["xrot"] - (*before)["xrot"], turn, 1e-3) << "move " << turn;
+  }
+  input_.key(KEY_F, false);
 }
 
 // ------------------------------------------------------------ the session

@@ -1,0 +1,106 @@
+// What the compositor shows of each program's window is what the program
+// drew: a grim capture of the client area (the window floats at the output's
+// corner) equals the program's own read-back of the same frame.
+#include "png_read.h"
+#include "probe_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace vlmr_wayland_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct ProgramCase {
+  const char* name;
+  const char* folder;  // under the build tree
+};
+
+void PrintTo(const ProgramCase& p, std::ostream* os) { *os << p.name; }
+
+class GrimTest : public testing::TestWithParam<ProgramCase> {
+ protected:
+  void SetUp() override {
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr)
+      GTEST_SKIP() << "not in a Wayland session (run through sway_session.sh)";
+    if (std::system("command -v grim >/dev/null") != 0) GTEST_SKIP() << "grim is not installed";
+    dir_ = fs::temp_directory_path() / ("vlmr-grim-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+// The frame is held on screen for a while: each present lasts 30 refreshes
+// (half a second), so after the program's screenshot of frame 8 that frame
+// stays shown until grim has taken it.
+TEST_P(GrimTest, CaptureEqualsTheProgramsOwnReadBack) {
+  const ProgramCase p = GetParam();
+  const fs::path script = dir_ / "shot.script";
+  const fs::path own = dir_ / "own.png", shown = dir_ / "shown.png";
+  std::ofstream(script) << "8 screenshot " << own.string() << "\n12 close\n";
+  const std::string folder = std::string(VLMR_BINARY_DIR "/") + p.folder;
+  vlmr_x11_test::ProbeRun run(folder + "/" + p.name,
+                              {{"VELMORA_PLATFORM", "wayland"},
+                               {"VELMORA_SCRIPT", script.string()},
+                               {"VELMORA_SWAP_INTERVAL", "30"},
+                               {"VELMORA_MESSAGE_BOX", "stderr"}},
+                              folder);
+  std::optional<vlmr::test::PngImage> mine;
+  for (auto until = std::chrono::steady_clock::now() + 20s;
+       !mine && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(20ms);
+    if (fs::exists(own)) mine = vlmr::test::read_png(own.string());
+  }
+  ASSERT_TRUE(mine) << "the program wrote no screenshot: " << run.stderr_text();
+  std::this_thread::sleep_for(150ms);  // the frame is presented and composited
+  const std::string grim = "grim -g '0,0 " + std::to_string(mine->width) + "x" +
+                           std::to_string(mine->height) + "' " + shown.string();
+  ASSERT_EQ(std::system(grim.c_str()), 0);
+  const auto theirs = vlmr::test::read_png(shown.string());
+  ASSERT_TRUE(theirs);
+  ASSERT_EQ(theirs->width, mine->width);
+  ASSERT_EQ(theirs->height, mine->height);
+  long differing = 0;
+  for (size_t i = 0; i < mine->rgba.size(); i += 4)
+    for (size_t ch = 0; ch < 3; ++ch)
+      if (mine->rgba[i + ch] != theirs->rgba[i + ch]) {
+        ++differing;
+        break;
+      }
+  EXPECT_EQ(differing, 0) << "pixels that differ between " << own << " and " << shown;
+  if (differing != 0) {
+    fs::copy_file(own, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-own.png"),
+                  fs::copy_options::overwrite_existing);
+    fs::copy_file(shown, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-shown.png"),
+                  fs::copy_options::overwrite_existing);
+  }
+  const auto code = run.wait_exit(20000);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, 0) << run.stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, GrimTest,
+                         testing::Values(ProgramCase{"mirrorwell", "programs"},
+                                         ProgramCase{"boxshot", "programs"},
+                                         ProgramCase{"spherezone", "programs"},
+                                         ProgramCase{"buttons_example", "examples"}),
+                         [](const testing::TestParamInfo<ProgramCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vlmr_wayland_test
