@@ -64,7 +64,12 @@ class WaylandButtons : public testing::Test {
              ("vlmr-wl-buttons-" + std::to_string(getpid()) + ".png"))
                 .string();
   }
-  void TearDown() override { std::filesystem::remove(shot_); }
+  void TearDown() override {
+    if (HasFailure() && std::filesystem::exists(shot_))
+      std::filesystem::copy_file(shot_, VLMR_BINARY_DIR "/wayland-buttons-failed.png",
+                                 std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(shot_);
+  }
 
   std::optional<Picture> shot() {
     if (std::system(("grim -g '0,0 794x578' " + shot_).c_str()) != 0) return std::nullopt;

@@ -44,14 +44,25 @@ class GrimTest : public testing::TestWithParam<ProgramCase> {
   fs::path dir_;
 };
 
-// The frame is held on screen for a while: each present lasts 30 refreshes
-// (half a second), so after the program's screenshot of frame 8 that frame
-// stays shown until grim has taken it.
+// Each frame is held on screen for a while (a present lasts 30 refreshes, half
+// a second), and the screen is captured again and again from the program's
+// read-back of frame 4 (taken just before that frame's present) on: one of
+// the captures must be that frame, pixel for pixel. Frames differ from each
+// other (the scenes move), so no other frame passes for it.
+long differing_pixels(const vlmr::test::PngImage& a, const vlmr::test::PngImage& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  long differing = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4)
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2])
+      ++differing;
+  return differing;
+}
+
 TEST_P(GrimTest, CaptureEqualsTheProgramsOwnReadBack) {
   const ProgramCase p = GetParam();
   const fs::path script = dir_ / "shot.script";
   const fs::path own = dir_ / "own.png", shown = dir_ / "shown.png";
-  std::ofstream(script) << "8 screenshot " << own.string() << "\n12 close\n";
+  std::ofstream(script) << "4 screenshot " << own.string() << "\n8 close\n";
   const std::string folder = std::string(VLMR_BINARY_DIR "/") + p.folder;
   vlmr_x11_test::ProbeRun run(folder + "/" + p.name,
                               {{"VELMORA_PLATFORM", "wayland"},
@@ -66,22 +77,19 @@ TEST_P(GrimTest, CaptureEqualsTheProgramsOwnReadBack) {
     if (fs::exists(own)) mine = vlmr::test::read_png(own.string());
   }
   ASSERT_TRUE(mine) << "the program wrote no screenshot: " << run.stderr_text();
-  std::this_thread::sleep_for(150ms);  // the frame is presented and composited
   const std::string grim = "grim -g '0,0 " + std::to_string(mine->width) + "x" +
                            std::to_string(mine->height) + "' " + shown.string();
-  ASSERT_EQ(std::system(grim.c_str()), 0);
-  const auto theirs = vlmr::test::read_png(shown.string());
-  ASSERT_TRUE(theirs);
-  ASSERT_EQ(theirs->width, mine->width);
-  ASSERT_EQ(theirs->height, mine->height);
-  long differing = 0;
-  for (size_t i = 0; i < mine->rgba.size(); i += 4)
-    for (size_t ch = 0; ch < 3; ++ch)
-      if (mine->rgba[i + ch] != theirs->rgba[i + ch]) {
-        ++differing;
-        break;
-      }
-  EXPECT_EQ(differing, 0) << "pixels that differ between " << own << " and " << shown;
+  long differing = -1;  // in the capture nearest to the read-back
+  for (auto until = std::chrono::steady_clock::now() + 2s;
+       differing != 0 && std::chrono::steady_clock::now() < until;) {
+    ASSERT_EQ(std::system(grim.c_str()), 0);
+    const auto theirs = vlmr::test::read_png(shown.string());
+    ASSERT_TRUE(theirs);
+    const long now = differing_pixels(*mine, *theirs);
+    if (now >= 0 && (differing < 0 || now < differing)) differing = now;
+  }
+  EXPECT_EQ(differing, 0) << "no capture showed the frame: pixels that differ between " << own
+                          << " and the nearest capture";
   if (differing != 0) {
     fs::copy_file(own, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-own.png"),
                   fs::copy_options::overwrite_existing);
