@@ -159,13 +159,14 @@ bool make_surface(Conn& c, Window& w, EGLConfig config) {
 void present(Conn& c, Window& w) {
   Native* n = native_of(w);
   if (n == nullptr || n->egl_surface == EGL_NO_SURFACE) return;
+  Pacing& p = pacing();
   // A top-level window is drawn once the compositor has configured it; until
-  // then (and while hidden) its frames go nowhere.
+  // then (and while hidden) its frames go nowhere, paced by the clock alone.
   if (!w.is_child() && !n->configured) {
     glFlush();
+    if (p.interval > 0) p.clock.wait(refresh_hz(c), p.interval);
     return;
   }
-  Pacing& p = pacing();
   if (p.interval > 0) {
     const auto until = std::chrono::steady_clock::now() + kFrameWaitCap;
     dispatch_pending(c);

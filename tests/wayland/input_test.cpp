@@ -11,6 +11,7 @@
 #include <linux/input-event-codes.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -210,6 +211,26 @@ TEST_F(WaylandProbe, FreeModeTurnsWithRelativeMotion) {
     EXPECT_NEAR((*turned)["xrot"] - (*before)["xrot"], turn, 1e-3) << "move " << turn;
   }
   input_.key(KEY_F, false);
+}
+
+// A hidden window gets no frame callbacks: its frames go on, paced by the
+// clock (about 60 a second), never held up.
+TEST_F(WaylandProbe, HiddenWindowDoesNotBlock) {
+  ASSERT_NO_FATAL_FAILURE(start({{"VLMR_PROBE_HIDE", "1"}}));
+  ASSERT_TRUE(run_->wait_frame([](const Frame& f) { return f["frame"] > 61; }));
+  EXPECT_NE(std::system("swaymsg -t get_tree | grep -q vlmr_probe"), 0)
+      << "the compositor still shows the window";
+  const size_t from = run_->mark();
+  ASSERT_TRUE(run_->skip_frames(40)) << "the frames stopped once hidden";
+  const std::vector<Frame> frames = run_->frames();
+  std::vector<double> steps;
+  for (size_t i = from + 1; i < frames.size(); ++i)
+    steps.push_back(std::chrono::duration<double, std::milli>(frames[i].when - frames[i - 1].when)
+                        .count());
+  std::sort(steps.begin(), steps.end());
+  const double median = steps[steps.size() / 2];
+  EXPECT_GT(median, 8.0) << "unpaced";
+  EXPECT_LT(median, 40.0) << "held up";
 }
 
 // ------------------------------------------------------------ the session
