@@ -154,7 +154,7 @@ void dispatch_pending(Conn& c) {
 }
 
 void wait_events(Conn& c, int timeout_ms) {
-  while (wl_display_prepare_read(c.display) != 0) {
+  if (wl_display_prepare_read(c.display) != 0) {
     if (wl_display_dispatch_pending(c.display) < 0) connection_lost(c);
     return;  // events were waiting: nothing to wait for
   }

@@ -195,8 +195,14 @@ void pt_enter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surf
   c.pointer_of_focus = pointer;
   c.pointer_serial = serial;
   POINT client{};
-  // Win32 reports the pointer's arrival as a move.
-  if (Window* top = to_top(c, surface, wl_fixed_to_double(sx), wl_fixed_to_double(sy), client))
+  // Win32 reports the pointer's arrival as a move. The compositor enters a
+  // surface again when it changes under a pointer at rest (an image button
+  // repainted): that is no move, and reported as one it would make a button
+  // under the old place take the capture back.
+  Window* top = to_top(c, surface, wl_fixed_to_double(sx), wl_fixed_to_double(sy), client);
+  if (top == nullptr) return;
+  const POINT origin = top->client_origin();
+  if (origin.x + client.x != c.pointer.x || origin.y + client.y != c.pointer.y)
     move_to(c, *top, client);
 }
 

@@ -56,7 +56,6 @@ struct Native {
   zxdg_toplevel_decoration_v1* decoration = nullptr;
   bool configured = false;     // the first configure has been acknowledged
   int pending_width = 0, pending_height = 0;  // the latest toplevel configure
-  bool activated = false;
   // Child windows.
   wl_subsurface* subsurface = nullptr;
   ShmPicture* picture = nullptr;  // what GDI painted, with the region as alpha

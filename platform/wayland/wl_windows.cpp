@@ -92,15 +92,11 @@ uint32_t background_of(const Window& w) {
 }
 
 // ------------------------------------------------------------ top-levels
-void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height,
-                        wl_array* states) {
+// The size is kept until the xdg_surface configure that completes it.
+void toplevel_configure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
   auto* n = static_cast<Native*>(data);
   n->pending_width = width;
   n->pending_height = height;
-  n->activated = false;
-  for (auto* s = static_cast<uint32_t*>(states->data);
-       reinterpret_cast<char*>(s) < static_cast<char*>(states->data) + states->size; ++s)
-    if (*s == XDG_TOPLEVEL_STATE_ACTIVATED) n->activated = true;
 }
 
 void toplevel_close(void* data, xdg_toplevel*) {

@@ -88,10 +88,14 @@ class WaylandButtons : public testing::Test {
     }
   }
 
+  // A click, then a few frames' time: the core routes a mouse message when it
+  // is queued, so clicks queued together in one frame would be routed before
+  // the program has seen the ones before them (a button's capture).
   void click(Spot s) {
     input_.move_to(s.x, s.y);
     input_.button(BTN_LEFT, true);
     input_.button(BTN_LEFT, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 
   std::string shot_;
@@ -129,9 +133,9 @@ TEST_F(WaylandButtons, ClicksOnTheButtonsChangeTheScene) {
   input_.move_to(1000, 750);
   seen = wait_shot([](const Picture& s) { return hue_at(s, kBoxUpper) != Hue::Green; });
   ASSERT_TRUE(seen);
-  EXPECT_EQ(hue_at(*seen, kBoxUpper), Hue::Black) << "the shape button changed nothing";
+  EXPECT_EQ(hue_at(*seen, kBoxUpper), Hue::Black) << "the shape button changed nothing; stderr:\n" << run.stderr_text();
   EXPECT_EQ(hue_at(*seen, kBoxCentre), Hue::Green)
-      << "the click on the cut-away corner reached the button";
+      << "the click on the cut-away corner reached the button; stderr:\n" << run.stderr_text();
 
   input_.tap(KEY_ESC);
   const std::optional<int> code = run.wait_exit(10000);

@@ -61,7 +61,7 @@ long differing_pixels(const vlmr::test::PngImage& a, const vlmr::test::PngImage&
 TEST_P(GrimTest, CaptureEqualsTheProgramsOwnReadBack) {
   const ProgramCase p = GetParam();
   const fs::path script = dir_ / "shot.script";
-  const fs::path own = dir_ / "own.png", shown = dir_ / "shown.png";
+  const fs::path own = dir_ / "own.png", shown = dir_ / "shown.png", nearest = dir_ / "near.png";
   std::ofstream(script) << "4 screenshot " << own.string() << "\n8 close\n";
   const std::string folder = std::string(VLMR_BINARY_DIR "/") + p.folder;
   vlmr_x11_test::ProbeRun run(folder + "/" + p.name,
@@ -86,14 +86,17 @@ TEST_P(GrimTest, CaptureEqualsTheProgramsOwnReadBack) {
     const auto theirs = vlmr::test::read_png(shown.string());
     ASSERT_TRUE(theirs);
     const long now = differing_pixels(*mine, *theirs);
-    if (now >= 0 && (differing < 0 || now < differing)) differing = now;
+    if (now >= 0 && (differing < 0 || now < differing)) {
+      differing = now;
+      fs::copy_file(shown, nearest, fs::copy_options::overwrite_existing);
+    }
   }
   EXPECT_EQ(differing, 0) << "no capture showed the frame: pixels that differ between " << own
                           << " and the nearest capture";
   if (differing != 0) {
     fs::copy_file(own, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-own.png"),
                   fs::copy_options::overwrite_existing);
-    fs::copy_file(shown, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-shown.png"),
+    fs::copy_file(nearest, fs::path(VLMR_BINARY_DIR) / (std::string(p.name) + "-shown.png"),
                   fs::copy_options::overwrite_existing);
   }
   const auto code = run.wait_exit(20000);
