@@ -234,6 +234,22 @@ TEST_F(WaylandProbe, HiddenWindowDoesNotBlock) {
 }
 
 // ------------------------------------------------------------ the session
+// With no platform named, a Wayland session that answers is chosen (there is
+// no X display here: sway_session.sh unsets DISPLAY); one that does not
+// answer passes over to X11, whose failure names the headless platform.
+TEST_F(WaylandProbe, DefaultIsWaylandWhenTheSessionAnswers) {
+  ProbeRun chosen(VLMR_BINARY_DIR "/tests/vlmr_probe", {{"VELMORA_PLATFORM", ""}});
+  EXPECT_TRUE(chosen.wait_frame([](const Frame&) { return true; }, 0))
+      << "no frame on the session's compositor: " << chosen.stderr_text();
+
+  ProbeRun passed_over(VLMR_BINARY_DIR "/tests/vlmr_probe",
+                       {{"VELMORA_PLATFORM", ""}, {"WAYLAND_DISPLAY", "no-such-socket"}});
+  ASSERT_TRUE(passed_over.wait_exit());
+  const std::string err = passed_over.stderr_text();
+  EXPECT_NE(err.find("the x11 platform cannot start"), std::string::npos) << err;
+  EXPECT_NE(err.find("VELMORA_PLATFORM=headless"), std::string::npos) << err;
+}
+
 TEST_F(WaylandProbe, CloseRequestEndsTheProgram) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_EQ(std::system("swaymsg -q '[app_id=vlmr_probe] kill'"), 0);
