@@ -83,7 +83,8 @@ This package holds the shared libraries.")
   # layer's libraries (pkg-config --static velmora-static resolves them).
   set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
       "${VLMR_DEB_RUNTIME} (= ${PROJECT_VERSION}), libgl-dev, libglu1-mesa-dev, libegl-dev, \
-libx11-dev, libxext-dev, libfreetype-dev, libfontconfig-dev, libpixman-1-dev, libpng-dev")
+libx11-dev, libxext-dev, libfreetype-dev, libfontconfig-dev, libpixman-1-dev, libpng-dev, \
+libwayland-dev, libxkbcommon-dev")
   set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "Velmora 3D graphics library - development files
 ${VLMR_DEB_ABOUT}
 

@@ -14,6 +14,7 @@ run_packages=(
   libx11-dev libxext-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpixman-1-dev libpng-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 # The tests and benchmarks on top: GoogleTest, Google Benchmark, stb_image for
 # the loaders' comparisons, and an X server with input tools for the X11 tests.

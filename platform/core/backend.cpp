@@ -1,4 +1,5 @@
-// Chooses and opens the backend named by VELMORA_PLATFORM (x11 by default).
+// Chooses and opens the backend named by VELMORA_PLATFORM; unset, Wayland
+// when a Wayland session answers, else X11.
 #include "core.h"
 
 #include <cstdio>
@@ -29,7 +30,39 @@ void watch_forks() {
   pthread_atfork(nullptr, nullptr, [] { on_exit(end_forked_child, nullptr); });
 }
 
+// Opens the backend; false (after writing why and what to do on stderr) when
+// it cannot start.
+bool open_backend(const char* name, std::unique_ptr<Backend>& candidate) {
+  std::string error;
+  if (candidate && candidate->open(error)) return true;
+  std::fprintf(stderr, "velmora: the %s platform cannot start: %s\n", name,
+               error.empty() ? "no backend" : error.c_str());
+  if (std::strcmp(name, "headless") != 0)
+    std::fprintf(stderr, "velmora: to run without a display, set VELMORA_PLATFORM=headless\n");
+  return false;
+}
+
+// With no choice made: Wayland when WAYLAND_DISPLAY names a compositor that
+// answers (and the backend is built), silently passing over to X11 otherwise.
+std::unique_ptr<Backend> session_backend(const char*& name) {
+  const char* session = std::getenv("WAYLAND_DISPLAY");
+  if (session != nullptr && *session != '\0') {
+    std::unique_ptr<Backend> wayland = make_wayland_backend();
+    std::string error;
+    if (wayland && wayland->open(error)) {
+      name = "wayland";
+      return wayland;
+    }
+  }
+  name = "x11";
+  return make_x11_backend();
+}
+
 }  // namespace
+
+#ifndef VLMR_HAS_WAYLAND
+std::unique_ptr<Backend> make_wayland_backend() { return nullptr; }
+#endif
 
 Backend* backend() {
   // The backend lives until the process ends and is never destroyed: tearing
@@ -41,26 +74,31 @@ Backend* backend() {
   tried = true;
 
   const char* name = std::getenv("VELMORA_PLATFORM");
-  if (!name || !*name) name = "x11";
   std::unique_ptr<Backend> candidate;
-  if (std::strcmp(name, "x11") == 0) {
+  if (!name || !*name) {
+    candidate = session_backend(name);
+    if (std::strcmp(name, "wayland") == 0) {
+      chosen = candidate.release();
+      watch_forks();
+      return chosen;
+    }
+  } else if (std::strcmp(name, "x11") == 0) {
     candidate = make_x11_backend();
+  } else if (std::strcmp(name, "wayland") == 0) {
+    candidate = make_wayland_backend();
+    if (!candidate) {
+      std::fprintf(stderr, "velmora: this build has no Wayland platform; choose x11 or headless\n");
+      return nullptr;
+    }
   } else if (std::strcmp(name, "headless") == 0) {
     candidate = make_headless_backend();
   } else {
     std::fprintf(stderr,
-                 "velmora: unknown platform VELMORA_PLATFORM=%s; choose x11 or headless\n", name);
+                 "velmora: unknown platform VELMORA_PLATFORM=%s; choose wayland, x11 or headless\n",
+                 name);
     return nullptr;
   }
-  std::string error;
-  if (!candidate || !candidate->open(error)) {
-    std::fprintf(stderr, "velmora: the %s platform cannot start: %s\n", name,
-                 error.empty() ? "no backend" : error.c_str());
-    if (std::strcmp(name, "x11") == 0)
-      std::fprintf(stderr,
-                   "velmora: to run without a display, set VELMORA_PLATFORM=headless\n");
-    return nullptr;
-  }
+  if (!open_backend(name, candidate)) return nullptr;
   chosen = candidate.release();
   watch_forks();
   return chosen;

@@ -223,11 +223,13 @@ class Backend {
   virtual int message_box(HWND owner, const char* text, const char* caption, UINT type) = 0;
 };
 
-// The backend chosen by VELMORA_PLATFORM (x11 by default), opened on first use.
-// Returns null (after writing why on stderr) when it cannot be opened.
+// The backend chosen by VELMORA_PLATFORM (by default Wayland in a Wayland
+// session, else X11), opened on first use. Returns null (after writing why on
+// stderr) when it cannot be opened.
 Backend* backend();
 std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_x11_backend();
+std::unique_ptr<Backend> make_wayland_backend();  // null where it is not built
 
 // ------------------------------------------------- hooks for a layer above
 // A layer above the core (the driver of VELMORA_SCRIPT and its kin) installs

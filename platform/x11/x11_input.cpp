@@ -3,6 +3,7 @@
 // exposure and focus as the core's native notifications.
 #include "x11_internal.h"
 #include "keyboard.h"
+#include "keysym_keys.h"
 
 #include <X11/keysym.h>
 
@@ -52,7 +53,7 @@ int key_of(XKeyEvent& key) {
     KeySym shifted = XLookupKeysym(&key, 1);
     if (IsKeypadKey(shifted)) sym = shifted;
   }
-  return virtual_key(sym);
+  return keysym_virtual_key(static_cast<uint32_t>(sym));
 }
 
 void post_key(Conn& c, Window& top, unsigned keycode, int vk, bool down) {

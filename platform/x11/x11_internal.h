@@ -127,8 +127,6 @@ void put_pixels(Conn& c, Drawable d, int x, int y, const uint32_t* rgb, int widt
 // Translates one event into core messages. During a message box (modal),
 // input meant for other windows is dropped.
 void handle_event(Conn& c, XEvent& ev, bool modal);
-// Virtual-key code of a key symbol, 0 for a key without one.
-int virtual_key(KeySym sym);
 
 // ------------------------------------------------------ drawn by the backend
 int show_message_box(Conn& c, HWND owner, const char* text, const char* caption);

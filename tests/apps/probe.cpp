@@ -4,10 +4,16 @@
 #include "Velmora.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Velmora;
 
 int main() {
+  // VLMR_PROBE_FREE: while F is held, the camera's free mode (the pointer
+  // turns the view; any key's release ends it).
+  const bool free_on_f = std::getenv("VLMR_PROBE_FREE") != nullptr;
+  // VLMR_PROBE_HIDE: the window is hidden at frame 60 and the frames go on.
+  const bool hide = std::getenv("VLMR_PROBE_HIDE") != nullptr;
   OGLWINDOWSETTING(ARROW, "", GENERIC, "");
   CREATEOGLWINDOW("Velmora probe", 800, 600, 32, FULLSCREEN);
   OPENGL_INIT(1000, 0, 0, 0, 0);
@@ -16,6 +22,8 @@ int main() {
     glClear(GL_COLOR_BUFFER_BIT);
     SETGLMSG();
     ++frame;
+    if (free_on_f && SETKEY[static_cast<unsigned char>('F')] != 0) MOUSEFREE = true;
+    if (hide && frame == 60) ShowWindow(HWINDOW, SW_HIDE);
     // A known scene: a dark blue background and a green square in the middle.
     OPENGL_INIT(1000, 1, 0.1, 0.2, 0.5);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -1,12 +1,14 @@
 // X key symbols as virtual-key codes: letters as their upper-case code,
 // digits as themselves, and the named keys as on a US keyboard.
-#include "x11_internal.h"
+#include "keysym_keys.h"
+
+#include "vlmr_platform.h"
 
 #include <X11/keysym.h>
 
-namespace vlmr::x11 {
+namespace vlmr {
 
-int virtual_key(KeySym sym) {
+int keysym_virtual_key(uint32_t sym) {
   if (sym >= XK_a && sym <= XK_z) return static_cast<int>(sym - XK_a) + 'A';
   if (sym >= XK_A && sym <= XK_Z) return static_cast<int>(sym - XK_A) + 'A';
   if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym - XK_0) + '0';
@@ -14,7 +16,7 @@ int virtual_key(KeySym sym) {
   if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<int>(sym - XK_KP_0) + VK_NUMPAD0;
 
   struct Pair {
-    KeySym sym;
+    uint32_t sym;
     int vk;
   };
   static constexpr Pair kNamed[] = {
@@ -48,4 +50,4 @@ int virtual_key(KeySym sym) {
   return 0;
 }
 
-}  // namespace vlmr::x11
+}  // namespace vlmr
