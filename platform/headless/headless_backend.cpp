@@ -25,6 +25,10 @@
 
 #include <unistd.h>
 
+#ifdef VLMR_GL_ES3
+#include "vlmr_gl_layer.h"
+#endif
+
 namespace vlmr {
 namespace {
 
@@ -137,17 +141,26 @@ class HeadlessBackend final : public Backend {
         return false;
       }
     }
+#ifdef VLMR_GL_ES3
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+      error = egl_error("EGL cannot render OpenGL ES");
+      return fail_open();
+    }
+    const EGLint renderable = EGL_OPENGL_ES3_BIT;
+#else
     if (!eglBindAPI(EGL_OPENGL_API)) {
       error = egl_error("EGL cannot render desktop OpenGL");
       return fail_open();
     }
+    const EGLint renderable = EGL_OPENGL_BIT;
+#endif
     // The default glyphs are made meanwhile, on a thread of its own, while the
     // context is created and made current. Started only now, once the driver
     // is loaded: run beside that loading, the thread's page faults and mmaps
     // slowed the main thread by more than they saved.
     font::prepare_default_outlines();
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                 EGL_RENDERABLE_TYPE, renderable,
                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
                                  EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
                                  EGL_NONE};
@@ -219,13 +232,20 @@ class HeadlessBackend final : public Backend {
     if (w.native == nullptr) return nullptr;
     // A compatibility profile, so GL 1.x immediate mode and display lists work;
     // contexts share no objects.
+#ifdef VLMR_GL_ES3
+    // Over the GL layer: an OpenGL ES 3 context, which the layer draws GL 1.1 on.
+    const EGLint compatibility[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+#else
     const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+#endif
     EGLContext context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, compatibility);
+#ifndef VLMR_GL_ES3
     if (context == EGL_NO_CONTEXT) {
       // An EGL before 1.5 knows no profile attribute; its default is the legacy API.
       context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
     }
+#endif
     if (context == EGL_NO_CONTEXT) {
       std::fprintf(stderr, "%s\n",
                    egl_error("velmora: headless: cannot create an OpenGL context").c_str());
@@ -280,6 +300,9 @@ class HeadlessBackend final : public Backend {
 
   // Hands this frame to the driver and waits for the one before it.
   void bound_frames_in_flight(Surface& s) {
+#ifdef VLMR_GL_ES3
+    glFlush();  // the GL layer's last batch goes to ES before the fence
+#endif
     if (!fences_.available()) {
       glFinish();
       return;
@@ -345,6 +368,9 @@ class HeadlessBackend final : public Backend {
     if (eglGetCurrentContext() == c.context)
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, c.context);
+#ifdef VLMR_GL_ES3
+    vlmr_gl_layer_forget_context(c.context);
+#endif
     c.context = EGL_NO_CONTEXT;
   }
 

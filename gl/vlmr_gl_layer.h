@@ -1,0 +1,11 @@
+// What the platform tells the GL layer: a context it destroyed, so the
+// layer's state for it goes too (a later context may get the same handle).
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+void vlmr_gl_layer_forget_context(void* egl_context);
+#ifdef __cplusplus
+}
+#endif
