@@ -95,6 +95,7 @@ void emit_polygon(State& S, const Vertex* v, size_t n, const std::vector<std::ar
 void end_primitive(State& S) {
   const auto& v = S.primitive;
   const size_t n = v.size();
+  const bool flat = S.lighting.shade_model == GL_FLAT;
   switch (S.begin_mode) {
     case GL_POINTS:
       to_batch(S, BatchKind::points);
@@ -124,7 +125,11 @@ void end_primitive(State& S) {
       }
       break;
     case GL_QUADS:
-      for (size_t i = 0; i + 3 < n; i += 4) emit_polygon(S, &v[i], 4, {{0, 1, 3}, {1, 2, 3}});
+      // Split on the diagonal from the first vertex, as Mesa splits them;
+      // flat shading needs both triangles to end on the fourth vertex.
+      for (size_t i = 0; i + 3 < n; i += 4)
+        emit_polygon(S, &v[i], 4, flat ? std::vector<std::array<int, 3>>{{0, 1, 3}, {1, 2, 3}}
+                                       : std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}});
       break;
     case GL_QUAD_STRIP:
       for (size_t i = 0; i + 3 < n; i += 2) {
