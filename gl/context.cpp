@@ -17,8 +17,11 @@ std::unordered_map<EGLContext, std::unique_ptr<State>>& states() {
   static auto* all = new std::unordered_map<EGLContext, std::unique_ptr<State>>;
   return *all;  // never destroyed: a context may still be current at exit
 }
+// The context the platform last made current on this thread, and its state
+// once looked up. Until the platform first says, EGL is asked on each call.
 thread_local EGLContext tl_context = EGL_NO_CONTEXT;
 thread_local State* tl_state = nullptr;
+thread_local bool tl_told = false;
 
 void make_es_objects(State& S) {
   auto& es = S.es;
@@ -43,8 +46,9 @@ void make_es_objects(State& S) {
 }  // namespace
 
 State* current_state() {
-  EGLContext context = eglGetCurrentContext();
-  if (context == tl_context && tl_state != nullptr) return tl_state;
+  if (tl_state != nullptr) return tl_state;
+  // (EGL checks for a fork on every call: a system call each time.)
+  EGLContext context = tl_told ? tl_context : eglGetCurrentContext();
   if (context == EGL_NO_CONTEXT) return nullptr;
   std::lock_guard<std::mutex> hold(g_states_lock);
   auto& slot = states()[context];
@@ -103,6 +107,12 @@ bool Texture::complete() const {
 
 using namespace vlmr::gl;
 
+extern "C" void vlmr_gl_layer_make_current(void* egl_context) {
+  tl_told = true;
+  tl_context = static_cast<EGLContext>(egl_context);
+  tl_state = nullptr;
+}
+
 extern "C" void vlmr_gl_layer_forget_context(void* egl_context) {
   std::lock_guard<std::mutex> hold(g_states_lock);
   auto found = states().find(static_cast<EGLContext>(egl_context));
@@ -112,10 +122,7 @@ extern "C" void vlmr_gl_layer_forget_context(void* egl_context) {
   for (auto& [name, texture] : found->second->textures)
     if (texture.image) texture.image->es = nullptr;
   for (auto& [name, commands] : found->second->lists) commands.clear();
-  if (tl_state == found->second.get()) {
-    tl_state = nullptr;
-    tl_context = EGL_NO_CONTEXT;
-  }
+  if (tl_state == found->second.get()) tl_state = nullptr;
   states().erase(found);
 }
 

@@ -82,6 +82,20 @@ bool has_extension(const char* list, std::string_view name) {
   return false;
 }
 
+// Makes a context current on a surface; over the GL layer, the layer is told
+// which context its calls now go to.
+EGLBoolean make_egl_current(EGLDisplay display, EGLSurface surface, EGLContext context) {
+#ifdef VLMR_GL_ES3
+  // What the layer holds back for one draw goes to the context it was built for.
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) glFlush();
+#endif
+  const EGLBoolean ok = eglMakeCurrent(display, surface, surface, context);
+#ifdef VLMR_GL_ES3
+  if (ok) vlmr_gl_layer_make_current(context);
+#endif
+  return ok;
+}
+
 std::string egl_error(const char* what) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(eglGetError()));
@@ -260,11 +274,11 @@ class HeadlessBackend final : public Backend {
   bool make_current(Window* w, void* context) override {
     auto* c = static_cast<EglContext*>(context);
     if (w == nullptr || c == nullptr) {
-      return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+      return make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     auto* s = static_cast<Surface*>(w->native);
     if (s == nullptr || s->surface == EGL_NO_SURFACE || c->context == EGL_NO_CONTEXT) return false;
-    if (!eglMakeCurrent(display_, s->surface, s->surface, c->context)) return false;
+    if (!make_egl_current(display_, s->surface, c->context)) return false;
     if (!c->bound_before) {
       // A context first bound to a window starts with the viewport and scissor
       // box of that window's size; here that is the client area, not the whole
@@ -358,7 +372,7 @@ class HeadlessBackend final : public Backend {
     }
     if (s.surface == EGL_NO_SURFACE) return;
     if (eglGetCurrentSurface(EGL_DRAW) == s.surface)
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroySurface(display_, s.surface);
     s.surface = EGL_NO_SURFACE;
   }
@@ -366,7 +380,7 @@ class HeadlessBackend final : public Backend {
   void release_context(EglContext& c) {
     if (display_ == EGL_NO_DISPLAY || c.context == EGL_NO_CONTEXT) return;
     if (eglGetCurrentContext() == c.context)
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, c.context);
 #ifdef VLMR_GL_ES3
     vlmr_gl_layer_forget_context(c.context);
@@ -382,7 +396,7 @@ class HeadlessBackend final : public Backend {
     if (display_ == EGL_NO_DISPLAY) return;
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
       glFinish();
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     for (auto& s : surfaces_) release_surface(*s);
     for (auto& c : contexts_) release_context(*c);

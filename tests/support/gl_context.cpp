@@ -65,6 +65,9 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
     context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attribs);
     if (context_ == EGL_NO_CONTEXT) fail("eglCreateContext");
     if (!eglMakeCurrent(display, surface_, surface_, context_)) fail("eglMakeCurrent");
+#ifdef VLMR_GL_ES3
+    vlmr_gl_layer_make_current(context_);
+#endif
   } catch (...) {
     release();
     throw;
@@ -75,7 +78,13 @@ GlContext::~GlContext() { release(); }
 
 void GlContext::release() {
   if (!display_) return;
+#ifdef VLMR_GL_ES3
+  if (eglGetCurrentContext() == context_) glFlush();
+#endif
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+#ifdef VLMR_GL_ES3
+  vlmr_gl_layer_make_current(nullptr);
+#endif
   if (context_) eglDestroyContext(display_, context_);
 #ifdef VLMR_GL_ES3
   if (context_) vlmr_gl_layer_forget_context(context_);
