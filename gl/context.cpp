@@ -39,6 +39,8 @@ void make_es_objects(State& S) {
   // GL 1.1 rows of any width; ES starts with 4 as GL does.
   es.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   es.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Light 0 alone starts white.
+  S.lighting.lights[0].diffuse = S.lighting.lights[0].specular = {1, 1, 1, 1};
   // The default texture (name 0) exists from the start, as in GL.
   S.textures[0] = Texture{};
 }

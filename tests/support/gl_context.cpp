@@ -76,6 +76,16 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
 
 GlContext::~GlContext() { release(); }
 
+void GlContext::make_current() {
+#ifdef VLMR_GL_ES3
+  eglBindAPI(EGL_OPENGL_ES_API);
+#endif
+  if (!eglMakeCurrent(display_, surface_, surface_, context_)) fail("eglMakeCurrent");
+#ifdef VLMR_GL_ES3
+  vlmr_gl_layer_make_current(context_);
+#endif
+}
+
 void GlContext::release() {
   if (!display_) return;
 #ifdef VLMR_GL_ES3
