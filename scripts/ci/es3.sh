@@ -14,4 +14,13 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNING
   -DVELMORA_GL=es3 -DCMAKE_UNITY_BUILD=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target mirrorwell boxshot spherezone program_textures examples \
   buttons_example button_bitmap_files test_gl test_pixels test_layer
-ctest --test-dir "$build" --output-on-failure -j2 -L "visual|gl|pixels|layer"
+# Outside the layer, so not run here: feedback mode (glRenderMode(GL_FEEDBACK)),
+# through which these tests read back the vertices the library sends; the
+# layer answers it with GL_INVALID_ENUM, and what those calls draw is held by
+# the visual tests above instead.
+outside='^gl\.(RenderState\.PointLightMoves|UseFontOutlines\.OneListPerCharacterFromTheBase'
+outside+='|CaptureEmission\.|OutlineFont\.(CharactersHaveMetrics|ExtrusionAddsABackFace'
+outside+='|LinesFormatTraces)|OutlineTextTest\.(StringOriginAndScale|ExtrusionDepth)'
+outside+='|Primitives\.(LineAndLineFree|CubeFaces|DiscIsAFan|DiscLeavesCulling|RingHasFaces'
+outside+='|WireBoxDraws|SuppressionWithholds))'
+ctest --test-dir "$build" --output-on-failure -j2 -L "visual|gl|pixels|layer" -E "$outside"
