@@ -125,11 +125,14 @@ void end_primitive(State& S) {
       }
       break;
     case GL_QUADS:
-      // Split on the diagonal from the first vertex, as Mesa splits them;
-      // flat shading needs both triangles to end on the fourth vertex.
+      // Split as Mesa splits them: drawn at once, on the diagonal from the
+      // first vertex; from a display list (which Mesa compiles to triangles),
+      // or shaded flat, on the other, so both triangles end on the fourth.
       for (size_t i = 0; i + 3 < n; i += 4)
-        emit_polygon(S, &v[i], 4, flat ? std::vector<std::array<int, 3>>{{0, 1, 3}, {1, 2, 3}}
-                                       : std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}});
+        emit_polygon(S, &v[i], 4,
+                     flat || S.begin_in_list
+                         ? std::vector<std::array<int, 3>>{{0, 1, 3}, {1, 2, 3}}
+                         : std::vector<std::array<int, 3>>{{0, 1, 2}, {0, 2, 3}});
       break;
     case GL_QUAD_STRIP:
       for (size_t i = 0; i + 3 < n; i += 2) {
@@ -199,6 +202,7 @@ void glBegin(GLenum mode) {
   VLMR_OUTSIDE_BEGIN();
   if (!is_primitive(mode)) return S.set_error(GL_INVALID_ENUM);
   S.inside_begin = true;
+  S.begin_in_list = S.call_depth > 0;
   S.begin_mode = mode;
   S.primitive.clear();
 }

@@ -274,6 +274,7 @@ struct State {
   // glBegin..glEnd: the primitive being built.
   GLenum begin_mode = 0;
   bool inside_begin = false;
+  bool begin_in_list = false;  // the primitive comes from a display list
   std::vector<Vertex> primitive;
 
   // The batch: assembled vertices waiting for one draw.
