@@ -69,37 +69,70 @@ void set_textures(State& S) {
   S.es.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wanted[3]);
 }
 
+// Uniform names by light and by side, spelt once rather than on every draw.
+struct LightNames {
+  std::string ambient, diffuse, specular, position, spot_direction, attenuation, spot;
+};
+struct SideNames {
+  std::string ambient, diffuse, specular, emission, shininess;
+};
+const std::array<LightNames, kLights>& light_names() {
+  static const auto names = [] {
+    std::array<LightNames, kLights> n;
+    for (int i = 0; i < kLights; ++i) {
+      const std::string at = "[" + std::to_string(i) + "]";
+      n[i] = {"u_light_ambient" + at, "u_light_diffuse" + at, "u_light_specular" + at,
+              "u_light_position" + at, "u_light_spot_direction" + at,
+              "u_light_attenuation" + at, "u_light_spot" + at};
+    }
+    return n;
+  }();
+  return names;
+}
+const std::array<SideNames, 2>& side_names() {
+  static const auto names = [] {
+    std::array<SideNames, 2> n;
+    for (int i = 0; i < 2; ++i) {
+      const std::string at = "[" + std::to_string(i) + "]";
+      n[i] = {"u_material_ambient" + at, "u_material_diffuse" + at, "u_material_specular" + at,
+              "u_material_emission" + at, "u_material_shininess" + at};
+    }
+    return n;
+  }();
+  return names;
+}
+
 void set_lighting_uniforms(State& S, Program& p, const ShaderKey& key) {
   const EsApi& es = S.es;
   const Lighting& L = S.lighting;
   for (int i = 0; i < kLights; ++i) {
     if (!(key.lights & (1 << i))) continue;
     const Light& l = L.lights[i];
-    const std::string at = "[" + std::to_string(i) + "]";
-    es.Uniform4fv(p.at(("u_light_ambient" + at).c_str()), 1, l.ambient.data());
-    es.Uniform4fv(p.at(("u_light_diffuse" + at).c_str()), 1, l.diffuse.data());
-    es.Uniform4fv(p.at(("u_light_specular" + at).c_str()), 1, l.specular.data());
-    es.Uniform4fv(p.at(("u_light_position" + at).c_str()), 1, l.position.data());
+    const LightNames& n = light_names()[i];
+    es.Uniform4fv(p.at(n.ambient), 1, l.ambient.data());
+    es.Uniform4fv(p.at(n.diffuse), 1, l.diffuse.data());
+    es.Uniform4fv(p.at(n.specular), 1, l.specular.data());
+    es.Uniform4fv(p.at(n.position), 1, l.position.data());
     float d[3] = {l.spot_direction[0], l.spot_direction[1], l.spot_direction[2]};
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (length > 0)
       for (float& c : d) c /= length;
-    es.Uniform3fv(p.at(("u_light_spot_direction" + at).c_str()), 1, d);
+    es.Uniform3fv(p.at(n.spot_direction), 1, d);
     const float attenuation[3] = {l.constant, l.linear, l.quadratic};
-    es.Uniform3fv(p.at(("u_light_attenuation" + at).c_str()), 1, attenuation);
+    es.Uniform3fv(p.at(n.attenuation), 1, attenuation);
     const float spot[3] = {l.spot_exponent,
                            static_cast<float>(std::cos(l.spot_cutoff * M_PI / 180.0)),
                            l.spot_cutoff != 180 ? 1.0f : 0.0f};
-    es.Uniform3fv(p.at(("u_light_spot" + at).c_str()), 1, spot);
+    es.Uniform3fv(p.at(n.spot), 1, spot);
   }
   for (int side = 0; side < 2; ++side) {
     const Material& m = L.material[side];
-    const std::string at = "[" + std::to_string(side) + "]";
-    es.Uniform4fv(p.at(("u_material_ambient" + at).c_str()), 1, m.ambient.data());
-    es.Uniform4fv(p.at(("u_material_diffuse" + at).c_str()), 1, m.diffuse.data());
-    es.Uniform4fv(p.at(("u_material_specular" + at).c_str()), 1, m.specular.data());
-    es.Uniform4fv(p.at(("u_material_emission" + at).c_str()), 1, m.emission.data());
-    es.Uniform1f(p.at(("u_material_shininess" + at).c_str()), m.shininess);
+    const SideNames& n = side_names()[side];
+    es.Uniform4fv(p.at(n.ambient), 1, m.ambient.data());
+    es.Uniform4fv(p.at(n.diffuse), 1, m.diffuse.data());
+    es.Uniform4fv(p.at(n.specular), 1, m.specular.data());
+    es.Uniform4fv(p.at(n.emission), 1, m.emission.data());
+    es.Uniform1f(p.at(n.shininess), m.shininess);
   }
   es.Uniform4fv(p.at("u_model_ambient"), 1, L.model_ambient.data());
 }
@@ -118,8 +151,8 @@ void set_uniforms(State& S, Program& p, const ShaderKey& key) {
     for (int i = 0; i < 4; ++i) {
       if (!key.gen[i]) continue;
       const std::string at = "[" + std::to_string(i) + "]";
-      es.Uniform4fv(p.at(("u_object_plane" + at).c_str()), 1, S.texturing.gen[i].object_plane.data());
-      es.Uniform4fv(p.at(("u_eye_plane" + at).c_str()), 1, S.texturing.gen[i].eye_plane.data());
+      es.Uniform4fv(p.at("u_object_plane" + at), 1, S.texturing.gen[i].object_plane.data());
+      es.Uniform4fv(p.at("u_eye_plane" + at), 1, S.texturing.gen[i].eye_plane.data());
     }
   }
   if (key.lighting) set_lighting_uniforms(S, p, key);
@@ -140,10 +173,10 @@ void set_uniforms(State& S, Program& p, const ShaderKey& key) {
 
 }  // namespace
 
-GLint Program::at(const char* uniform) {
+GLint Program::at(const std::string& uniform) {
   auto found = uniforms.find(uniform);
   if (found != uniforms.end()) return found->second;
-  const GLint location = es->GetUniformLocation(name, uniform);
+  const GLint location = es->GetUniformLocation(name, uniform.c_str());
   uniforms.emplace(uniform, location);
   return location;
 }

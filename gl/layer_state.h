@@ -185,7 +185,7 @@ struct ShaderKey {
 struct Program {
   GLuint name = 0;
   std::unordered_map<std::string, GLint> uniforms;
-  GLint at(const char* uniform);
+  GLint at(const std::string& uniform);
   const EsApi* es = nullptr;
 };
 
