@@ -25,6 +25,10 @@
 
 #include <unistd.h>
 
+#ifdef VLMR_GL_ES3
+#include "vlmr_gl_layer.h"
+#endif
+
 namespace vlmr {
 namespace {
 
@@ -76,6 +80,20 @@ bool has_extension(const char* list, std::string_view name) {
     pos = end + 1;
   }
   return false;
+}
+
+// Makes a context current on a surface; over the GL layer, the layer is told
+// which context its calls now go to.
+EGLBoolean make_egl_current(EGLDisplay display, EGLSurface surface, EGLContext context) {
+#ifdef VLMR_GL_ES3
+  // What the layer holds back for one draw goes to the context it was built for.
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) glFlush();
+#endif
+  const EGLBoolean ok = eglMakeCurrent(display, surface, surface, context);
+#ifdef VLMR_GL_ES3
+  if (ok) vlmr_gl_layer_make_current(context);
+#endif
+  return ok;
 }
 
 std::string egl_error(const char* what) {
@@ -137,17 +155,26 @@ class HeadlessBackend final : public Backend {
         return false;
       }
     }
+#ifdef VLMR_GL_ES3
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+      error = egl_error("EGL cannot render OpenGL ES");
+      return fail_open();
+    }
+    const EGLint renderable = EGL_OPENGL_ES3_BIT;
+#else
     if (!eglBindAPI(EGL_OPENGL_API)) {
       error = egl_error("EGL cannot render desktop OpenGL");
       return fail_open();
     }
+    const EGLint renderable = EGL_OPENGL_BIT;
+#endif
     // The default glyphs are made meanwhile, on a thread of its own, while the
     // context is created and made current. Started only now, once the driver
     // is loaded: run beside that loading, the thread's page faults and mmaps
     // slowed the main thread by more than they saved.
     font::prepare_default_outlines();
     const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                 EGL_RENDERABLE_TYPE, renderable,
                                  EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
                                  EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
                                  EGL_NONE};
@@ -219,13 +246,20 @@ class HeadlessBackend final : public Backend {
     if (w.native == nullptr) return nullptr;
     // A compatibility profile, so GL 1.x immediate mode and display lists work;
     // contexts share no objects.
+#ifdef VLMR_GL_ES3
+    // Over the GL layer: an OpenGL ES 3 context, which the layer draws GL 1.1 on.
+    const EGLint compatibility[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+#else
     const EGLint compatibility[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                     EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+#endif
     EGLContext context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, compatibility);
+#ifndef VLMR_GL_ES3
     if (context == EGL_NO_CONTEXT) {
       // An EGL before 1.5 knows no profile attribute; its default is the legacy API.
       context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, nullptr);
     }
+#endif
     if (context == EGL_NO_CONTEXT) {
       std::fprintf(stderr, "%s\n",
                    egl_error("velmora: headless: cannot create an OpenGL context").c_str());
@@ -240,11 +274,11 @@ class HeadlessBackend final : public Backend {
   bool make_current(Window* w, void* context) override {
     auto* c = static_cast<EglContext*>(context);
     if (w == nullptr || c == nullptr) {
-      return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+      return make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     auto* s = static_cast<Surface*>(w->native);
     if (s == nullptr || s->surface == EGL_NO_SURFACE || c->context == EGL_NO_CONTEXT) return false;
-    if (!eglMakeCurrent(display_, s->surface, s->surface, c->context)) return false;
+    if (!make_egl_current(display_, s->surface, c->context)) return false;
     if (!c->bound_before) {
       // A context first bound to a window starts with the viewport and scissor
       // box of that window's size; here that is the client area, not the whole
@@ -280,6 +314,9 @@ class HeadlessBackend final : public Backend {
 
   // Hands this frame to the driver and waits for the one before it.
   void bound_frames_in_flight(Surface& s) {
+#ifdef VLMR_GL_ES3
+    glFlush();  // the GL layer's last batch goes to ES before the fence
+#endif
     if (!fences_.available()) {
       glFinish();
       return;
@@ -335,7 +372,7 @@ class HeadlessBackend final : public Backend {
     }
     if (s.surface == EGL_NO_SURFACE) return;
     if (eglGetCurrentSurface(EGL_DRAW) == s.surface)
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroySurface(display_, s.surface);
     s.surface = EGL_NO_SURFACE;
   }
@@ -343,8 +380,11 @@ class HeadlessBackend final : public Backend {
   void release_context(EglContext& c) {
     if (display_ == EGL_NO_DISPLAY || c.context == EGL_NO_CONTEXT) return;
     if (eglGetCurrentContext() == c.context)
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, c.context);
+#ifdef VLMR_GL_ES3
+    vlmr_gl_layer_forget_context(c.context);
+#endif
     c.context = EGL_NO_CONTEXT;
   }
 
@@ -356,7 +396,7 @@ class HeadlessBackend final : public Backend {
     if (display_ == EGL_NO_DISPLAY) return;
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
       glFinish();
-      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      make_egl_current(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     for (auto& s : surfaces_) release_surface(*s);
     for (auto& c : contexts_) release_context(*c);

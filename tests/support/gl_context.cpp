@@ -3,6 +3,9 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#ifdef VLMR_GL_ES3
+#include "vlmr_gl_layer.h"
+#endif
 
 #include <cstdio>
 #include <stdexcept>
@@ -38,9 +41,18 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
   display_ = display;
   ++open_contexts;
   try {
+#ifdef VLMR_GL_ES3
+    // Built over the GL layer: an OpenGL ES 3 context for it to draw on.
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) fail("eglBindAPI(EGL_OPENGL_ES_API)");
+    const EGLint renderable = EGL_OPENGL_ES3_BIT;
+    const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+#else
     if (!eglBindAPI(EGL_OPENGL_API)) fail("eglBindAPI(EGL_OPENGL_API)");
+    const EGLint renderable = EGL_OPENGL_BIT;
+    const EGLint* context_attribs = nullptr;
+#endif
     const EGLint config_attribs[] = {
-        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
         EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
@@ -50,9 +62,12 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
     const EGLint surface_attribs[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     surface_ = eglCreatePbufferSurface(display, config, surface_attribs);
     if (surface_ == EGL_NO_SURFACE) fail("eglCreatePbufferSurface");
-    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attribs);
     if (context_ == EGL_NO_CONTEXT) fail("eglCreateContext");
     if (!eglMakeCurrent(display, surface_, surface_, context_)) fail("eglMakeCurrent");
+#ifdef VLMR_GL_ES3
+    vlmr_gl_layer_make_current(context_);
+#endif
   } catch (...) {
     release();
     throw;
@@ -61,10 +76,29 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
 
 GlContext::~GlContext() { release(); }
 
+void GlContext::make_current() {
+#ifdef VLMR_GL_ES3
+  eglBindAPI(EGL_OPENGL_ES_API);
+#endif
+  if (!eglMakeCurrent(display_, surface_, surface_, context_)) fail("eglMakeCurrent");
+#ifdef VLMR_GL_ES3
+  vlmr_gl_layer_make_current(context_);
+#endif
+}
+
 void GlContext::release() {
   if (!display_) return;
+#ifdef VLMR_GL_ES3
+  if (eglGetCurrentContext() == context_) glFlush();
+#endif
   eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+#ifdef VLMR_GL_ES3
+  vlmr_gl_layer_make_current(nullptr);
+#endif
   if (context_) eglDestroyContext(display_, context_);
+#ifdef VLMR_GL_ES3
+  if (context_) vlmr_gl_layer_forget_context(context_);
+#endif
   if (surface_) eglDestroySurface(display_, surface_);
   context_ = surface_ = nullptr;
   if (--open_contexts == 0) eglTerminate(display_);

@@ -17,6 +17,9 @@ class GlContext {
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
+  // Makes this context current again, after another one was.
+  void make_current();
+
   int width() const { return width_; }
   int height() const { return height_; }
   // The colour buffer as RGBA bytes, bottom row first (as glReadPixels gives
