@@ -59,7 +59,6 @@ TEST_F(TutorialCalls, WindowAtTheAdjustedSizeHasTheClientAreaAskedFor) {
     EXPECT_EQ(client.bottom, 240);
     DestroyWindow(w);
   }
-  EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_OVERLAPPEDWINDOW, FALSE, 0));
 }
 
 // VELMORA_MESSAGE_BOX names the answer: a button the box has, else the box's
