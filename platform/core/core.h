@@ -220,7 +220,18 @@ class Backend {
   virtual void set_cursor_pos(int x, int y) = 0;
   virtual void capture_changed(Window* w) = 0;   // null: released
   virtual void cursor_changed(Window& w, HCURSOR cursor) = 0;
+  // Shows a modal box with the buttons message_box_buttons(type) names and
+  // returns the one pressed (its answer when the box cannot be shown:
+  // message_box_default(type)).
   virtual int message_box(HWND owner, const char* text, const char* caption, UINT type) = 0;
+
+  // Display modes: true when the screen now has this size. A backend that
+  // leaves the screen as it is takes only the size it has.
+  virtual bool set_screen_mode(int width, int height) {
+    int w = 0, h = 0;
+    screen_size(w, h);
+    return w == width && h == height;
+  }
 };
 
 // The backend chosen by VELMORA_PLATFORM (by default Wayland in a Wayland

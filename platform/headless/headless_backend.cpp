@@ -6,6 +6,7 @@
 // Input comes only from the driving script; the cursor is virtual; message
 // boxes are lines on stderr.
 #include "core.h"
+#include "message_box_choice.h"
 #include "outline_font.h"
 #include "swap_pacing.h"
 #include "virtual_pointer.h"
@@ -196,8 +197,16 @@ class HeadlessBackend final : public Backend {
   }
 
   void screen_size(int& width, int& height) override {
-    width = virtual_screen().width;
-    height = virtual_screen().height;
+    width = screen_.width;
+    height = screen_.height;
+  }
+
+  // The virtual screen takes any size a display could have.
+  bool set_screen_mode(int width, int height) override {
+    if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) return false;
+    screen_.width = width;
+    screen_.height = height;
+    return true;
   }
 
   // The core keeps every window's state; nothing is shown anywhere.
@@ -227,9 +236,8 @@ class HeadlessBackend final : public Backend {
     if (w.native != nullptr) return true;
     // A pop-up may be larger than the screen: its client area is covered too.
     const RECT client = w.client_rect();
-    const EGLint width = std::clamp<EGLint>(client.right, virtual_screen().width, kMaxScreenSide);
-    const EGLint height =
-        std::clamp<EGLint>(client.bottom, virtual_screen().height, kMaxScreenSide);
+    const EGLint width = std::clamp<EGLint>(client.right, screen_.width, kMaxScreenSide);
+    const EGLint height = std::clamp<EGLint>(client.bottom, screen_.height, kMaxScreenSide);
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display_, config_, attributes);
     if (surface == EGL_NO_SURFACE) {
@@ -352,10 +360,11 @@ class HeadlessBackend final : public Backend {
   void capture_changed(Window*) override {}
   void cursor_changed(Window&, HCURSOR) override {}
 
-  int message_box(HWND, const char* text, const char* caption, UINT) override {
+  // Nobody can press a button here: the box answers with its default button.
+  int message_box(HWND, const char* text, const char* caption, UINT type) override {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
     std::fflush(stderr);
-    return IDOK;
+    return message_box_default(type);
   }
 
  private:
@@ -433,6 +442,7 @@ class HeadlessBackend final : public Backend {
   static inline pid_t creator_ = 0;  // the process that made the EGL objects
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
+  ScreenSize screen_ = virtual_screen();  // as ChangeDisplaySettingsA left it
   EGLConfig config_ = nullptr;
   FenceCalls fences_;
   std::vector<std::unique_ptr<Surface>> surfaces_;

@@ -2,6 +2,7 @@
 // windows through XShape, on the display named by DISPLAY. The pieces live in
 // the x11_*.cpp files; this one answers the core's backend interface.
 #include "outline_font.h"
+#include "message_box_choice.h"
 #include "x11_internal.h"
 
 #include <poll.h>
@@ -156,14 +157,14 @@ class X11Backend final : public Backend {
 
   void cursor_changed(Window& w, HCURSOR cursor) override { define_cursor(c_, w, cursor); }
 
-  int message_box(HWND owner, const char* text, const char* caption, UINT) override {
+  int message_box(HWND owner, const char* text, const char* caption, UINT type) override {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
     std::fflush(stderr);
     // A forked child shares the parent's display connection: a dialog of its
     // own would interleave requests with the parent's on one socket and wait
     // for replies the parent may read. The line on stderr is its answer.
-    if (c_.dpy == nullptr || getpid() != opener_) return IDOK;
-    return show_message_box(c_, owner, text ? text : "", caption ? caption : "Error");
+    if (c_.dpy == nullptr || getpid() != opener_) return message_box_default(type);
+    return show_message_box(c_, owner, text ? text : "", caption ? caption : "Error", type);
   }
 
  private:

@@ -129,7 +129,9 @@ void put_pixels(Conn& c, Drawable d, int x, int y, const uint32_t* rgb, int widt
 void handle_event(Conn& c, XEvent& ev, bool modal);
 
 // ------------------------------------------------------ drawn by the backend
-int show_message_box(Conn& c, HWND owner, const char* text, const char* caption);
+// Shows a modal box with the buttons of `type` (message_box_choice.h) and
+// returns the one pressed.
+int show_message_box(Conn& c, HWND owner, const char* text, const char* caption, UINT type);
 
 // ---------------------------------------------------------------- text
 // Windows-1252 bytes as UTF-8, and as Latin-1 (characters Latin-1 lacks

@@ -1,7 +1,11 @@
 // The message box: a small modal dialog with the caption as its title, the
-// text, and an OK button, drawn with Xlib. It runs its own event loop until
-// Return, Escape, Space, a click on OK or the close button dismisses it; the
-// other windows meanwhile get no input, but their other events are handled.
+// text, and the buttons its type asks for in a row (message_box_choice.h),
+// drawn with Xlib. It runs its own event loop until a button is clicked, or
+// Return or Space presses the focused one (the default at first; Tab and the
+// arrow keys move the focus), or Escape or the close button give the box's
+// escape answer where it has one. The other windows meanwhile get no input,
+// but their other events are handled.
+#include "message_box_choice.h"
 #include "x11_internal.h"
 
 #include <X11/keysym.h>
@@ -14,6 +18,7 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 8;
 constexpr int kMinWidth = 200;
 constexpr int kMaxTextWidth = 560;
 
@@ -21,8 +26,10 @@ struct Box {
   XWindow xid = 0;
   int width = 0, height = 0;
   std::vector<std::string> lines;  // Windows-1252
-  XRectangle button{};
-  bool pressed = false;  // the button is held down with the pointer over it
+  BoxButtons buttons{};
+  XRectangle button[3]{};
+  int focus = 0;     // the button Return presses
+  int pressed = -1;  // the button held down with the pointer over it
 };
 
 // The text's lines, long ones wrapped at spaces to fit kMaxTextWidth.
@@ -74,19 +81,32 @@ void draw(Conn& c, Box& box) {
     draw_text(c, box.xid, kMargin, baseline, line);
     baseline += line_height;
   }
-  bevel(c, box.xid, box.button, box.pressed);
-  const std::string ok = "OK";
-  const int shift = box.pressed ? 1 : 0;
-  const int tx = box.button.x + (box.button.width - text_width(font, ok)) / 2 + shift;
-  const int ty = box.button.y + (box.button.height + (font ? font->ascent - font->descent : 10)) / 2 + shift;
-  XSetForeground(c.dpy, c.gc, pixel_of(c, kText));
-  draw_text(c, box.xid, tx, ty, ok);
+  for (int i = 0; i < box.buttons.count; ++i) {
+    const XRectangle& r = box.button[i];
+    bevel(c, box.xid, r, box.pressed == i);
+    const std::string label = box.buttons.button[i].label;
+    const int shift = box.pressed == i ? 1 : 0;
+    const int tx = r.x + (r.width - text_width(font, label)) / 2 + shift;
+    const int ty = r.y + (r.height + (font ? font->ascent - font->descent : 10)) / 2 + shift;
+    XSetForeground(c.dpy, c.gc, pixel_of(c, kText));
+    draw_text(c, box.xid, tx, ty, label);
+    if (i == box.focus) {  // the focus: a dotted frame inside the button
+      XSetLineAttributes(c.dpy, c.gc, 1, LineOnOffDash, CapButt, JoinMiter);
+      XDrawRectangle(c.dpy, box.xid, c.gc, r.x + 4, r.y + 4, static_cast<unsigned>(r.width - 9),
+                     static_cast<unsigned>(r.height - 9));
+      XSetLineAttributes(c.dpy, c.gc, 1, LineSolid, CapButt, JoinMiter);
+    }
+  }
   XFlush(c.dpy);
 }
 
-bool in_button(const Box& box, int x, int y) {
-  return x >= box.button.x && x < box.button.x + box.button.width && y >= box.button.y &&
-         y < box.button.y + box.button.height;
+// The button under (x, y), or -1.
+int button_at(const Box& box, int x, int y) {
+  for (int i = 0; i < box.buttons.count; ++i) {
+    const XRectangle& r = box.button[i];
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return i;
+  }
+  return -1;
 }
 
 void set_properties(Conn& c, const Box& box, const std::string& caption, XWindow owner) {
@@ -131,7 +151,7 @@ POINT centre(Conn& c, Window* owner, int width, int height) {
 
 }  // namespace
 
-int show_message_box(Conn& c, HWND owner, const char* text, const char* caption) {
+int show_message_box(Conn& c, HWND owner, const char* text, const char* caption, UINT type) {
   Window* owner_window = find_window(owner);
   if (owner_window != nullptr) owner_window = top_level_of(*owner_window);
   const XWindow owner_xid = owner_window ? xid_of(*owner_window) : 0;
@@ -142,12 +162,20 @@ int show_message_box(Conn& c, HWND owner, const char* text, const char* caption)
   int text_w = 0;
   for (const std::string& line : box.lines) text_w = std::max(text_w, text_width(font, line));
   const int line_height = font ? font->ascent + font->descent + 2 : 15;
-  box.width = std::max(kMinWidth, text_w + 2 * kMargin);
+  box.buttons = message_box_buttons(type);
+  const int row_width = box.buttons.count * kButtonWidth + (box.buttons.count - 1) * kButtonGap;
+  box.width = std::max({kMinWidth, text_w + 2 * kMargin, row_width + 2 * kMargin});
   box.height = kMargin + static_cast<int>(box.lines.size()) * line_height + kMargin +
                kButtonHeight + kMargin;
-  box.button = XRectangle{static_cast<short>((box.width - kButtonWidth) / 2),
-                          static_cast<short>(box.height - kMargin - kButtonHeight),
-                          kButtonWidth, kButtonHeight};
+  // The row of buttons, centred at the bottom.
+  for (int i = 0; i < box.buttons.count; ++i)
+    box.button[i] = XRectangle{
+        static_cast<short>((box.width - row_width) / 2 + i * (kButtonWidth + kButtonGap)),
+        static_cast<short>(box.height - kMargin - kButtonHeight), kButtonWidth, kButtonHeight};
+  const int default_id = message_box_default(type);
+  for (int i = 0; i < box.buttons.count; ++i)
+    if (box.buttons.button[i].id == default_id) box.focus = i;
+  const int escape_id = message_box_escape(type);
   const POINT at = centre(c, owner_window, box.width, box.height);
 
   XSetWindowAttributes a{};
@@ -159,7 +187,7 @@ int show_message_box(Conn& c, HWND owner, const char* text, const char* caption)
   box.xid = XCreateWindow(c.dpy, c.root, at.x, at.y, static_cast<unsigned>(box.width),
                           static_cast<unsigned>(box.height), 1, c.depth, InputOutput, c.visual,
                           CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &a);
-  if (box.xid == 0) return IDOK;
+  if (box.xid == 0) return default_id;
   set_properties(c, box, caption, owner_xid);
 
   // The box takes the pointer from a window that holds it (a drag in progress).
@@ -168,8 +196,8 @@ int show_message_box(Conn& c, HWND owner, const char* text, const char* caption)
   XMapRaised(c.dpy, box.xid);
   XFlush(c.dpy);
 
-  bool done = false;
-  while (!done) {
+  int answer = 0;
+  while (answer == 0) {
     XEvent ev;
     XNextEvent(c.dpy, &ev);
     if (ev.xany.window != box.xid) {
@@ -185,31 +213,45 @@ int show_message_box(Conn& c, HWND owner, const char* text, const char* caption)
         break;
       case KeyPress: {
         const KeySym sym = XLookupKeysym(&ev.xkey, 0);
-        done = sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space;
-        break;
-      }
-      case ButtonPress:
-        if (ev.xbutton.button == Button1 && in_button(box, ev.xbutton.x, ev.xbutton.y)) {
-          box.pressed = true;
+        const int n = box.buttons.count;
+        if (sym == XK_Return || sym == XK_KP_Enter || sym == XK_space) {
+          answer = box.buttons.button[box.focus].id;
+        } else if (sym == XK_Escape) {
+          answer = escape_id;
+        } else if (sym == XK_Tab || sym == XK_Right || sym == XK_Down) {
+          box.focus = (box.focus + 1) % n;
+          draw(c, box);
+        } else if (sym == XK_ISO_Left_Tab || sym == XK_Left || sym == XK_Up) {
+          box.focus = (box.focus + n - 1) % n;
           draw(c, box);
         }
         break;
-      case ButtonRelease:
+      }
+      case ButtonPress:
         if (ev.xbutton.button == Button1) {
-          done = box.pressed && in_button(box, ev.xbutton.x, ev.xbutton.y);
-          if (box.pressed) {
-            box.pressed = false;
+          box.pressed = button_at(box, ev.xbutton.x, ev.xbutton.y);
+          if (box.pressed >= 0) {
+            box.focus = box.pressed;
             draw(c, box);
           }
         }
         break;
+      case ButtonRelease:
+        if (ev.xbutton.button == Button1 && box.pressed >= 0) {
+          if (button_at(box, ev.xbutton.x, ev.xbutton.y) == box.pressed)
+            answer = box.buttons.button[box.pressed].id;
+          box.pressed = -1;
+          draw(c, box);
+        }
+        break;
       case ClientMessage:
-        done = ev.xclient.message_type == c.atoms.wm_protocols &&
-               static_cast<Atom>(ev.xclient.data.l[0]) == c.atoms.wm_delete_window;
+        if (ev.xclient.message_type == c.atoms.wm_protocols &&
+            static_cast<Atom>(ev.xclient.data.l[0]) == c.atoms.wm_delete_window)
+          answer = escape_id;
         break;
       case DestroyNotify:
         box.xid = 0;  // destroyed by another client
-        done = true;
+        answer = escape_id != 0 ? escape_id : default_id;
         break;
       default:
         break;
@@ -229,7 +271,7 @@ int show_message_box(Conn& c, HWND owner, const char* text, const char* caption)
     }
   }
   XFlush(c.dpy);
-  return IDOK;
+  return answer;
 }
 
 }  // namespace vlmr::x11

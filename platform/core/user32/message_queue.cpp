@@ -456,10 +456,8 @@ void Sleep(DWORD ms) {
   nanosleep(&ts, nullptr);
 }
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Backend* b = backend();
-  if (b) return b->message_box(owner, text ? text : "", caption ? caption : "Error", type);
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
-  std::fflush(stderr);
-  return IDOK;
+int ShowCursor(BOOL show) {
+  static int count = 0;
+  count += show ? 1 : -1;
+  return count;
 }

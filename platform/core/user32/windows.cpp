@@ -63,19 +63,27 @@ void clamp_geometry(const Window& w, int& x, int& y, int& width, int& height) {
 
 }  // namespace
 
-int Window::frame_left() const {
-  if (is_child()) return (style & WS_BORDER) ? 1 : 0;
+namespace {
+
+// The frame a window of this style has: its sides and bottom, and its top
+// (caption included).
+int style_frame_side(DWORD style) {
+  if (style & WS_CHILD) return (style & WS_BORDER) ? 1 : 0;
   if ((style & WS_CAPTION) == WS_CAPTION) return VLMR_FRAME_WIDTH;
   if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) return 1;
   return 0;
 }
 
-int Window::frame_top() const {
-  if (is_child()) return (style & WS_BORDER) ? 1 : 0;
+int style_frame_top(DWORD style) {
+  if (style & WS_CHILD) return (style & WS_BORDER) ? 1 : 0;
   if ((style & WS_CAPTION) == WS_CAPTION) return VLMR_CAPTION_HEIGHT;
-  if (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) return 1;
-  return 0;
+  return style_frame_side(style);
 }
+
+}  // namespace
+
+int Window::frame_left() const { return style_frame_side(style); }
+int Window::frame_top() const { return style_frame_top(style); }
 
 RECT Window::client_rect() const {
   int w = (rect.right - rect.left) - 2 * frame_left();
@@ -393,6 +401,34 @@ int GetSystemMetrics(int index) {
   if (index == SM_CXSCREEN) return width;
   if (index == SM_CYSCREEN) return height;
   return 0;
+}
+
+// Our windows' frames depend on the style alone; extended styles such as
+// WS_EX_CLIENTEDGE draw no edge here, so they add nothing either.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+  if (!rect) return FALSE;
+  const int side = style_frame_side(style);
+  rect->left -= side;
+  rect->right += side;
+  rect->top -= style_frame_top(style);
+  rect->bottom += side;
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  Window* w = find_window(window);
+  if (!w) return FALSE;
+  while (w->is_child()) {
+    Window* parent = find_window(w->parent);
+    if (!parent) break;
+    w = parent;
+  }
+  set_foreground(w->hwnd());
+  return TRUE;
 }
 
 HWND GetForegroundWindow() { return find_window(g_foreground) ? g_foreground : nullptr; }
