@@ -33,6 +33,12 @@ const char* const kCoreTable =
 const char* const kGreen6 = "Wine 8 copies a 5-6-5 picture with 5 bits of green";
 const char* const kNarrow =
     "colour masks of fewer than 5 bits: Windows documents no rule for widening them";
+const char* const kWineLoads =
+    "Wine 8 loads this file, which our layer refuses as it cannot decode it faithfully; "
+    "Windows documents nothing of such files";
+const char* const kRleTopDown =
+    "Wine 8 loads an RLE file with a negative height; BITMAPINFOHEADER documents that "
+    "top-down DIBs cannot be compressed";
 const char* const kCutPixels =
     "pixel data cut short: Windows does not document it, Wine 8 loads what there is";
 
@@ -118,6 +124,7 @@ struct Bad {
   bool refused = true;
   bool same = false;
   const char* windows = nullptr;
+  const char* wine = nullptr;
 };
 
 void put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
@@ -135,15 +142,16 @@ const std::vector<Bad>& bad_cases() {
       {"empty", "pal8", cut_to(0)},
       {"magic-only", "pal8", cut_to(2)},
       {"cut-file-header", "pal8", cut_to(10)},
-      {"cut-info-header", "pal8", cut_to(14 + 20)},
-      {"cut-colour-table", "pal8", cut_to(14 + 40 + 4 * 100)},
-      {"cut-masks", "rgb32-bgr", cut_to(14 + 40 + 6)},
+      {"cut-info-header", "pal8", cut_to(14 + 20), true, false, nullptr, kWineLoads},
+      {"cut-colour-table", "pal8", cut_to(14 + 40 + 4 * 100), true, false, nullptr, kWineLoads},
+      {"cut-masks", "rgb32-bgr", cut_to(14 + 40 + 6), true, false, nullptr, kWineLoads},
       {"cut-pixels", "rgb24", [](auto& f) { f.pop_back(); }, true, false, kCutPixels},
       {"cut-rle", "pal8-rle",  // the stream stops halfway: the rest takes entry 0
        [](auto& f) { f.resize((f.size() + (f[10] | f[11] << 8)) / 2); }, false},
       {"not-bm", "rgb24", [](auto& f) { f[0] = 'M', f[1] = 'B'; }},
-      {"offset-past-end", "rgb24", [](auto& f) { put32(f, 10, uint32_t(f.size() + 100)); }},
-      {"offset-in-header", "pal8", set32(10, 20)},
+      {"offset-past-end", "rgb24", [](auto& f) { put32(f, 10, uint32_t(f.size() + 100)); },
+       true, false, nullptr, kWineLoads},
+      {"offset-in-header", "pal8", set32(10, 20), true, false, nullptr, kWineLoads},
       {"file-size-lies", "rgb24", set32(2, 7), false, true},
       {"image-size-lies", "rgb24", set32(14 + 20, 0x7FFFFFFF), false, true},
       {"colours-used-lies", "pal8", set32(14 + 32, 0x40000000), false, true},
@@ -158,10 +166,11 @@ const std::vector<Bad>& bad_cases() {
       {"header-unknown", "rgb24", set32(14, 41)},
       {"planes-2", "rgb24", [](auto& f) { f[14 + 12] = 2; }},
       {"bits-3", "pal8", [](auto& f) { f[14 + 14] = 3; }},
-      {"rle8-at-24-bits", "rgb24", set32(14 + 16, kRle8)},
-      {"rle-topdown", "pal8-rle", set32(14 + 8, uint32_t(-6))},
-      {"masks-overlap", "rgb32-bgr", set32(14 + 40, 0x00FFFF00)},
-      {"compression-unknown", "rgb24", set32(14 + 16, 9)},
+      {"rle8-at-24-bits", "rgb24", set32(14 + 16, kRle8), true, false, nullptr, kWineLoads},
+      {"rle-topdown", "pal8-rle", set32(14 + 8, uint32_t(-6)), true, false, nullptr, kRleTopDown},
+      {"masks-overlap", "rgb32-bgr", set32(14 + 40, 0x00FFFF00), true, false, nullptr,
+       kWineLoads},
+      {"compression-unknown", "rgb24", set32(14 + 16, 9), true, false, nullptr, kWineLoads},
       {"index-past-table", "pal8-short",
        [](auto& f) { put32(f, 14 + 32, 4); },  // 4 entries named, pixels use 20
        false},
@@ -222,7 +231,7 @@ int main(int argc, char** argv) {
     const std::string reference = b.same ? "reference/" + std::string(b.from) + ".png" : "-";
     cases += "b/" + name + ".bmp\t" + (b.refused ? "refused" : "picture") + "\t" + reference +
              "\t" + std::to_string(from->tolerance) + "\t" + or_dash(b.windows ? b.windows : from->windows) +
-             "\t" + or_dash(from->wine) + "\n";
+             "\t" + or_dash(b.wine ? b.wine : from->wine) + "\n";
   }
   cases += "b/directory.bmp\trefused\t-\t0\t-\t-\n";
   std::ofstream list(root / "cases.txt", std::ios::binary);
