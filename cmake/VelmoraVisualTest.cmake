@@ -7,13 +7,19 @@
 #                           [WORKING_DIRECTORY <dir>] [TIMEOUT <seconds>])
 #
 # NAME is the test's name and, without TARGET, the program's executable
-# target. The program runs from the script's folder unless WORKING_DIRECTORY
-# names another (where it finds the files it loads); SCREEN is the headless
-# virtual screen (default 1024x768). Under the script the program's clock
-# counts frames, so the replay draws the same frames on any machine. The test
-# fails when a check fails (exit code 5; the output names the pictures left
-# beside the reference). In a cross build for Windows the program runs through
-# CMAKE_CROSSCOMPILING_EMULATOR (Wine), as every test of a target does.
+# target. The program runs in the folder of the CMakeLists.txt that adds the
+# test, as when it is started from the project's folder, unless
+# WORKING_DIRECTORY names another (a relative one is taken from that same
+# folder): there it finds the files it loads by relative names. SCREEN is the
+# headless virtual screen (default 1024x768). Under the script the program's
+# clock counts frames, so the replay draws the same frames on any machine. The
+# test fails when a check fails (exit code 5; the output names the pictures
+# left beside the reference, which a passing check or an update removes).
+#
+# In a cross build for Windows the program runs through
+# CMAKE_CROSSCOMPILING_EMULATOR (Wine), as every test of a target does, with
+# the folders of the Velmora DLLs it links on WINEPATH; on Windows itself
+# they go on PATH.
 #
 # To write or rewrite the references, run the test with the update switch:
 #   VELMORA_UPDATE_REFERENCES=1 ctest -R <name>
@@ -36,10 +42,10 @@ function(velmora_add_visual_test)
   if(NOT EXISTS "${script}")
     message(FATAL_ERROR "velmora_add_visual_test(${ARG_NAME}): no script ${script}")
   endif()
-  get_filename_component(folder "${script}" DIRECTORY)
+  set(folder "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_WORKING_DIRECTORY)
     get_filename_component(folder "${ARG_WORKING_DIRECTORY}" ABSOLUTE
-                           BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+                           BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   set(env "VELMORA_SCRIPT=${script}" "VELMORA_PLATFORM=headless" "VELMORA_MESSAGE_BOX=stderr")
   if(ARG_SCREEN)
@@ -55,4 +61,21 @@ function(velmora_add_visual_test)
   # The update switch passes through from the environment ctest runs in.
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT}
                        LABELS visual)
+  # Velmora's DLLs, where they are: the installed package's imported targets,
+  # or a shared build's own. WINEPATH is a ;-separated list, as a CMake list is.
+  if(WIN32)
+    foreach(library Velmora::velmora Velmora::collision velmora vlmr_collision)
+      if(TARGET ${library})
+        get_target_property(type ${library} TYPE)
+        if(type STREQUAL "SHARED_LIBRARY")
+          if(CMAKE_CROSSCOMPILING)
+            set(change "WINEPATH=cmake_list_append:$<TARGET_FILE_DIR:${library}>")
+          else()
+            set(change "PATH=path_list_prepend:$<TARGET_FILE_DIR:${library}>")
+          endif()
+          set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${change}")
+        endif()
+      endif()
+    endforeach()
+  endif()
 endfunction()

@@ -21,7 +21,7 @@ namespace {
 void before_present(HWND window, long frame) { drive::before_present(window, frame); }
 
 void after_present(HWND window, long frame, bool presented) {
-  drive::after_present(window, frame);
+  drive::after_present(window, frame, presented);
   frame_checks(frame);
   if (presented) mark_first_frame();
 }

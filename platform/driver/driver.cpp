@@ -38,6 +38,17 @@ struct PendingMove {
   LPARAM where = 0;
 };
 
+// The screenshot's record of the latest frame presented, as it was before a
+// frame, so that a frame that turns out not to be presented leaves it as it was.
+struct ShotState {
+  HWND window = nullptr;
+  long presented = 0;
+  long picture_frame = 0;
+  int width = 0, height = 0;
+  bool window_destroyed = false;
+  bool swapped = false;  // the frame's picture took the place of the older one
+};
+
 struct Driver {
   std::vector<ScriptAction> actions;  // in frame order
   std::string script;                 // VELMORA_SCRIPT, empty for none
@@ -46,11 +57,14 @@ struct Driver {
   long close_after = 0;               // VELMORA_FRAMES, 0 for none
   std::string screenshot;             // VELMORA_SCREENSHOT, empty for none
 
-  // For VELMORA_SCREENSHOT: the latest frame presented, and the picture of
-  // the latest frame that was read back when it was presented (see
-  // may_be_last). The picture is current while picture_frame == presented.
+  // For VELMORA_SCREENSHOT, written when the process ends: the latest frame
+  // presented, the window that presented it while that window lives, and the
+  // picture of the latest frame that was read back (when it was presented,
+  // see may_be_last, or when its window closed). The picture is current
+  // while picture_frame == presented.
   HWND presented_window = nullptr;
   long presented = 0;
+  bool window_destroyed = false;  // the window of frame `presented` is gone
   std::vector<uint8_t> last;
   int last_width = 0, last_height = 0;
   // The memory of the frames read back when they were presented, kept for
@@ -60,7 +74,8 @@ struct Driver {
   long close_frame = 0;  // the first frame after which the driver closes the window; 0: none
   unsigned long process = this_process_id();  // the process that reads and writes them
   bool screenshot_done = false;
-  bool missing_reported = false;  // "no frame was drawn" said once
+  bool keep_every_frame = false;  // the platform's windows can vanish unannounced
+  ShotState before_frame;         // as it was before the frame being presented
 
   std::set<int> keys_down;  // keys the script holds down
   WPARAM buttons = 0;       // MK_ flags of the mouse buttons it holds down
@@ -114,8 +129,14 @@ Driver& driver() {
       d->close_frame = a.frame;
     }
   }
-  // A program that ends without destroying its window still gets its screenshot.
-  if (!d->screenshot.empty()) std::atexit(write_at_exit);
+  // The screenshot is written when the process ends, from the last frame
+  // presented, whichever window presented it. An X11 window can be destroyed
+  // by another client with no warning, its picture lost with it: there every
+  // frame is read back as it is presented.
+  if (!d->screenshot.empty()) {
+    std::atexit(write_at_exit);
+    d->keep_every_frame = std::strcmp(VlmrPlatformName(), "x11") == 0;
+  }
   return *d;
 }
 
@@ -285,46 +306,71 @@ void play(Driver& d, HWND window, const ScriptAction& a) {
   }
 }
 
-// Whether the frame about to be presented may be the window's last, so that
+// Whether the frame about to be presented may be the program's last, so that
 // VELMORA_SCREENSHOT reads it back now, while it is whole and the child
 // windows still show what went with it: from the frame after which the driver
 // closes the window (the frame limit, a script's close) on, and while a quit
 // is posted (a program that closed its window on its own, as Escape does,
 // presents the frame it was handling and leaves its loop). Any other end is
-// caught by write_screenshot, which reads the presented picture back then.
+// caught by keep_closing_picture or write_at_exit, which read the presented
+// picture back then.
 bool may_be_last(const Driver& d, long frame) {
+  if (d.keep_every_frame) return true;
   if (d.close_frame != 0 && frame >= d.close_frame) return true;
   MSG m;
   return PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
-// Writes window's last presented frame to VELMORA_SCREENSHOT: the picture read
-// when it was presented, else what the window shows now. Not in a forked
-// child: it has the frames' records but not their GL, and reading back would
-// talk to the display over the parent's connection.
-void write_screenshot(Driver& d, HWND window) {
-  if (d.screenshot.empty() || d.screenshot_done || this_process_id() != d.process) return;
-  if (d.presented_window == nullptr) {
-    if (!d.missing_reported) {
-      std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was drawn, %s not written\n",
-                   d.screenshot.c_str());
-      d.missing_reported = true;
-    }
-    return;
-  }
-  if (window != d.presented_window) return;
-  if (d.picture_frame != d.presented) {
-    d.last = read_presented_pixels(window, d.last_width, d.last_height);
-    if (!d.last.empty()) draw_child_windows(window, d.last, d.last_width, d.last_height);
-  }
-  write_png(d.screenshot, d.last, d.last_width, d.last_height, "VELMORA_SCREENSHOT");
-  d.last.clear();
-  d.screenshot_done = true;
+// Reads back the picture window shows, with its child windows, as the
+// picture of the latest frame. Not in a forked child: it has the frames'
+// records but not their GL, and reading back would talk to the display over
+// the parent's connection.
+void read_shown_frame(Driver& d, HWND window) {
+  std::vector<uint8_t> shown = read_presented_pixels(window, d.last_width, d.last_height);
+  if (shown.empty()) return;
+  draw_child_windows(window, shown, d.last_width, d.last_height);
+  d.last = std::move(shown);
+  d.picture_frame = d.presented;
 }
 
-// The process is ending: the last frame is written if no closing window did.
+// The window that presented the latest frame is being destroyed: its picture
+// is kept now, to be written when the process ends (a program that opens
+// another window and presents on it gets that one's last frame instead).
+void keep_closing_picture(Driver& d, HWND window) {
+  if (d.screenshot.empty() || d.screenshot_done || window != d.presented_window ||
+      this_process_id() != d.process) {
+    return;
+  }
+  if (d.picture_frame != d.presented) read_shown_frame(d, window);
+  d.presented_window = nullptr;
+  d.window_destroyed = true;
+}
+
+// The process is ending: the last frame presented is written to
+// VELMORA_SCREENSHOT, or what kept it from being written is said.
 void write_at_exit() {
-  write_screenshot(*g_driver, g_driver->presented_window);
+  Driver& d = *g_driver;
+  if (d.screenshot.empty() || d.screenshot_done || this_process_id() != d.process) return;
+  d.screenshot_done = true;
+  const char* path = d.screenshot.c_str();
+  if (d.presented == 0) {
+    std::fprintf(stderr, "VELMORA_SCREENSHOT: no frame was presented, %s not written\n", path);
+    return;
+  }
+  if (d.picture_frame != d.presented && d.presented_window != nullptr) {
+    read_shown_frame(d, d.presented_window);
+  }
+  if (d.picture_frame != d.presented) {
+    std::fprintf(stderr,
+                 "VELMORA_SCREENSHOT: the picture of frame %ld, the last presented, could not "
+                 "be read back (%s), %s not written\n",
+                 d.presented,
+                 d.window_destroyed ? "its window was gone when it closed"
+                                    : "its window shows nothing that can be read",
+                 path);
+    return;
+  }
+  write_png(d.screenshot, d.last, d.last_width, d.last_height, "VELMORA_SCREENSHOT");
 }
 
 // The process is ending: checks whose frames were never drawn fail, and a run
@@ -377,14 +423,18 @@ void before_present(HWND window, long frame) {
   }
   record_before_present(window, frame, pixels, width, height, have_pixels);
   if (!d.screenshot.empty()) {
+    d.before_frame = {d.presented_window, d.presented, d.picture_frame, d.last_width,
+                      d.last_height, d.window_destroyed, false};
     d.presented_window = window;
     d.presented = frame;
+    d.window_destroyed = false;
     if (have_pixels || may_be_last(d, frame)) {
       if (!have_pixels) pixels = frame_pixels(window, width, height, std::move(pixels));
       std::swap(d.last, pixels);  // the older picture's memory is read into next
       d.last_width = width;
       d.last_height = height;
       d.picture_frame = frame;
+      d.before_frame.swapped = true;
     }
   }
   d.read_back = std::move(pixels);
@@ -410,8 +460,20 @@ void play_now(HWND window, const std::vector<ScriptAction>& actions) {
   flush_move(d);
 }
 
-void after_present(HWND window, long frame) {
+void after_present(HWND window, long frame, bool presented) {
   Driver& d = driver();
+  if (!presented && !d.screenshot.empty() && d.presented == frame) {
+    // Nothing was shown (the window's native window is gone): the latest
+    // frame presented is still the one before.
+    const ShotState& b = d.before_frame;
+    if (b.swapped) std::swap(d.last, d.read_back);
+    d.presented_window = b.window;
+    d.presented = b.presented;
+    d.picture_frame = b.picture_frame;
+    d.last_width = b.width;
+    d.last_height = b.height;
+    d.window_destroyed = b.window_destroyed;
+  }
   d.last_frame = frame;
   record_after_present(frame);
   if (frame_clock_on()) {
@@ -426,7 +488,7 @@ void after_present(HWND window, long frame) {
   report_after_present(window, frame);
 }
 
-void window_closing(HWND window) { write_screenshot(driver(), window); }
+void window_closing(HWND window) { keep_closing_picture(driver(), window); }
 
 void keep_shown_picture(HWND window) {
   Driver& d = driver();
@@ -434,10 +496,7 @@ void keep_shown_picture(HWND window) {
       d.picture_frame == d.presented || this_process_id() != d.process) {
     return;
   }
-  d.last = read_presented_pixels(window, d.last_width, d.last_height);
-  if (d.last.empty()) return;
-  draw_child_windows(window, d.last, d.last_width, d.last_height);
-  d.picture_frame = d.presented;
+  read_shown_frame(d, window);
 }
 
 void lay_over(std::vector<uint8_t>& rgba, int width, int height, POINT origin,

@@ -40,13 +40,14 @@ namespace vlmr::drive {
 // first); the frame is still in the buffer being drawn and window's context
 // is current. Takes the screenshots the frame asks for.
 void before_present(HWND window, long frame);
-// The frame has been presented: moves the frame clock (frame_clock.h) on,
+// The frame has been presented (or, `presented` false, the platform could
+// not show it: its window is gone): moves the frame clock (frame_clock.h) on,
 // posts the input of the script's actions for it, and closes the window after
 // the frame limit.
-void after_present(HWND window, long frame);
-// A window with a pixel format is being destroyed: when it is the window
-// whose frames were kept, its last frame is written to VELMORA_SCREENSHOT (a
-// program that ends without destroying it gets it written at exit).
+void after_present(HWND window, long frame, bool presented = true);
+// A window with a pixel format is being destroyed: when it presented the
+// latest frame, that frame's picture is kept for VELMORA_SCREENSHOT, which is
+// written when the process ends from the last frame presented by any window.
 void window_closing(HWND window);
 
 // Plays actions on window at once, whatever frames they name, as the frames

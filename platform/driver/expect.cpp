@@ -239,6 +239,12 @@ void read_references_ahead(const std::vector<ScriptAction>& actions) {
   }
 }
 
+void remove_failure_pictures(const std::string& reference) {
+  std::error_code ec;
+  std::filesystem::remove(beside_reference(reference, ".actual.png"), ec);
+  std::filesystem::remove(beside_reference(reference, ".diff.png"), ec);
+}
+
 bool run_frame_check(const ScriptAction& check, const std::string& script, long frame,
                      const std::vector<uint8_t>& rgba, int width, int height) {
   ++g_counts.run;
@@ -247,6 +253,7 @@ bool run_frame_check(const ScriptAction& check, const std::string& script, long 
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (update_references()) {
     if (write_frame(check.path, rgba, width, height)) {
+      remove_failure_pictures(check.path);
       report(where, "reference written to " + check.path + " (" + size + ")");
       return true;
     }
@@ -269,6 +276,7 @@ bool run_frame_check(const ScriptAction& check, const std::string& script, long 
   }
   if (!fault.empty()) {
     ++g_counts.failed;
+    remove_failure_pictures(check.path);  // no difference picture this time
     const bool wrote = write_frame(actual, rgba, width, height);
     report(where, fault + "; drawn: " + (wrote ? actual : "(cannot write " + actual + ")"));
     return false;
@@ -276,7 +284,10 @@ bool run_frame_check(const ScriptAction& check, const std::string& script, long 
 
   const Comparison c =
       compare_frames(rgba.data(), reference.data(), width, height, check.tolerance);
-  if (c.passed) return true;
+  if (c.passed) {
+    remove_failure_pictures(check.path);
+    return true;
+  }
   ++g_counts.failed;
   const std::string diff = beside_reference(check.path, ".diff.png");
   const bool wrote_actual = write_frame(actual, rgba, width, height);

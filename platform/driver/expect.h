@@ -50,6 +50,11 @@ bool write_frame(const std::string& path, const std::vector<uint8_t>& rgba, int 
 // The picture files of a reference: FILE without .png, then `suffix`.
 std::string beside_reference(const std::string& reference, const char* suffix);
 
+// Removes the pictures a failed check of `reference` left beside it (the frame
+// as drawn and the difference picture), once they no longer tell the truth:
+// the check passed, the reference was rewritten, or it fails anew.
+void remove_failure_pictures(const std::string& reference);
+
 // Reads VELMORA_UPDATE_REFERENCES (once; a bad value ends the program with
 // exit code 2 and a message naming it). True when references are written.
 bool update_references();

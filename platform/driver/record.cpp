@@ -130,6 +130,7 @@ void record_before_present(HWND window, long frame, std::vector<uint8_t>& pixels
     std::fprintf(stderr, "VELMORA_RECORD: frame %ld: cannot write %s\n", frame, path.c_str());
     return;
   }
+  remove_failure_pictures(path);
   flush_move(*r);
   line(*r, frame, "expect " + name);
   std::fprintf(stderr, "VELMORA_RECORD: frame %ld: reference written to %s\n", frame, path.c_str());

@@ -121,7 +121,7 @@ BOOL WINAPI driven_swap_buffers(HDC dc) {
   g_pacing.before_swap(dc);
   const BOOL ok = g_real_swap(dc);
   g_pacing.after_swap();
-  if (window != nullptr) drive::after_present(window, g_frames);
+  if (window != nullptr) drive::after_present(window, g_frames, ok != FALSE);
   return ok;
 }
 

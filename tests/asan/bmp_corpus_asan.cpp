@@ -1,5 +1,6 @@
 // Every corpus file through the decoder under AddressSanitizer: whole, and
 // cut short at every length in the headers and at intervals in the pixels.
+#include "bmp_corpus_cases.h"
 #include "bmp_decode.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCorpus = VLMR_SOURCE_DIR "/../shared/bmpsuite/";
-
-std::vector<std::string> corpus_files() {
-  std::vector<std::string> names;
-  for (const char* dir : {"b", "q", "g"}) {
+// Every regular .bmp file of a corpus's g/, q/ and b/, as full paths.
+std::vector<std::string> files_of(const std::string& root) {
+  std::vector<std::string> paths;
+  for (const char* dir : {"g", "q", "b"}) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kCorpus + dir, ec)) {
-      if (entry.path().extension() == ".bmp") {
-        names.push_back(std::string(dir) + "/" + entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(root + dir, ec)) {
+      if (entry.path().extension() == ".bmp" && entry.is_regular_file()) {
+        paths.push_back(entry.path().string());
       }
     }
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 // Decodes the first `size` bytes from a heap block of exactly that size, so
@@ -56,27 +56,49 @@ void decode_exactly(const std::vector<uint8_t>& bytes, size_t size) {
   EXPECT_EQ(vlmr::bmp::to_argb32(*img).size(), size_t(img->width) * rows);
 }
 
-class Corpus : public testing::TestWithParam<std::string> {};
-
-TEST_P(Corpus, DecodesOrRefusesWithinBounds) {
-  std::ifstream in(kCorpus + GetParam(), std::ios::binary);
-  ASSERT_TRUE(in);
+// The whole file, then cut short at every length in the headers and at
+// intervals in the pixels.
+void decode_every_cut(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
   decode_exactly(bytes, bytes.size());
   for (size_t size = 0; size < bytes.size(); size += size < 256 ? 1 : 61) {
     SCOPED_TRACE(size);
     decode_exactly(bytes, size);
-    if (HasFatalFailure()) return;
+    if (testing::Test::HasFatalFailure()) return;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BmpDecode, Corpus, testing::ValuesIn(corpus_files()),
+class Corpus : public testing::TestWithParam<std::string> {};
+
+TEST_P(Corpus, DecodesOrRefusesWithinBounds) { decode_every_cut(GetParam()); }
+
+// The generated corpus, one test a file: generated_g_pal8_bmp.
+INSTANTIATE_TEST_SUITE_P(BmpDecode, Corpus,
+                         testing::ValuesIn(files_of(vlmr_test::generated_bmp_corpus())),
                          [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
+                           const fs::path path = info.param;
+                           return vlmr_test::bmp_test_name(
+                               "generated_" + path.parent_path().filename().string() + "_" +
+                               path.filename().string());
                          });
+
+TEST(BmpDecode, GeneratedCorpusIsThere) {
+  EXPECT_FALSE(vlmr_test::generated_bmp_cases().empty())
+      << "no corpus at " << vlmr_test::generated_bmp_corpus();
+}
+
+// The outside corpus, where it exists, in one test (so the list of tests
+// stays the same with it or without it).
+TEST(BmpDecode, OutsideCorpusDecodesOrRefusesWithinBounds) {
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
+  for (const std::string& path : files_of(vlmr_test::outside_bmp_corpus())) {
+    SCOPED_TRACE(path);
+    decode_every_cut(path);
+    if (HasFatalFailure()) return;
+  }
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The platform's .bmp decoder against the conformance corpus and a few
-// hand-made files.
+// The platform's .bmp decoder against the generated corpus, the outside
+// conformance corpus where it exists, and a few hand-made files.
+#include "bmp_corpus_cases.h"
 #include "bmp_decode.h"
 #include "child_process.h"
 #include "png_read.h"
@@ -26,15 +27,13 @@ using vlmr::bmp::decode;
 using vlmr::bmp::decode_file;
 using vlmr::bmp::to_argb32;
 
-const std::string kCorpus = VLMR_SOURCE_DIR "/../shared/bmpsuite/";
-
-// Decodes `bmp` and compares it with the reference PNG: RGB exactly wherever
-// the reference pixel is not fully transparent, alpha wherever the reference
-// has an alpha channel.
+// Decodes `bmp` and compares it with the reference PNG (full paths): RGB
+// exactly wherever the reference pixel is not fully transparent, alpha
+// wherever the reference has an alpha channel.
 testing::AssertionResult looks_like(const std::string& bmp, const std::string& png) {
-  const auto img = decode_file((kCorpus + bmp).c_str());
+  const auto img = decode_file(bmp.c_str());
   if (!img) return testing::AssertionFailure() << bmp << " was refused";
-  const auto ref = vlmr::test::read_png(kCorpus + "reference/" + png);
+  const auto ref = vlmr::test::read_png(png);
   if (!ref) return testing::AssertionFailure() << "cannot read reference " << png;
   if (img->width != ref->width || img->height != ref->height) {
     return testing::AssertionFailure() << "size " << img->width << "x" << img->height
@@ -62,22 +61,48 @@ testing::AssertionResult looks_like(const std::string& bmp, const std::string& p
   return testing::AssertionSuccess();
 }
 
+// The generated corpus: each good file decodes to the picture its generator
+// painted, each bad one is refused or, where its case says it loads, decodes
+// (to its good file's picture when the spoiled field is one a reader ignores).
+class GeneratedCorpus : public testing::TestWithParam<vlmr_test::BmpCase> {};
+
+TEST_P(GeneratedCorpus, DecodesAsItsCaseSays) {
+  const vlmr_test::BmpCase& c = GetParam();
+  const std::string root = vlmr_test::generated_bmp_corpus();
+  if (c.loads && !c.reference.empty()) {
+    EXPECT_TRUE(looks_like(root + c.file, root + c.reference));
+  } else {
+    EXPECT_EQ(decode_file((root + c.file).c_str()).has_value(), c.loads);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpDecode, GeneratedCorpus,
+                         testing::ValuesIn(vlmr_test::generated_bmp_cases()),
+                         [](const auto& info) { return vlmr_test::bmp_test_name(info.param.file); });
+
+TEST(BmpDecode, GeneratedCorpusIsThere) {
+  EXPECT_FALSE(vlmr_test::generated_bmp_cases().empty())
+      << "no corpus at " << vlmr_test::generated_bmp_corpus();
+}
+
+// The outside conformance corpus, where it exists.
+const std::string kCorpus = vlmr_test::outside_bmp_corpus();
+
 std::string test_name(std::string name) {
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
   return name;
 }
 
-// Every file in g/. Most have a reference of the same name; these show the
-// same picture as another file's reference.
-std::vector<std::string> good_files() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(kCorpus + "g", ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// Every file in its g/. Most have a reference of the same name; these show
+// the same picture as another file's reference.
+const char* const kGoodFiles[] = {
+    "pal1.bmp",      "pal1bg.bmp",        "pal1wb.bmp",       "pal4.bmp",       "pal4gs.bmp",
+    "pal4rle.bmp",   "pal8-0.bmp",        "pal8.bmp",         "pal8gs.bmp",     "pal8nonsquare.bmp",
+    "pal8os2.bmp",   "pal8rle.bmp",       "pal8topdown.bmp",  "pal8v4.bmp",     "pal8v5.bmp",
+    "pal8w124.bmp",  "pal8w125.bmp",      "pal8w126.bmp",     "rgb16-565.bmp",  "rgb16-565pal.bmp",
+    "rgb16.bmp",     "rgb16bfdef.bmp",    "rgb24.bmp",        "rgb24pal.bmp",   "rgb32.bmp",
+    "rgb32bf.bmp",   "rgb32bfdef.bmp",
+};
 
 std::string reference_for(const std::string& bmp) {
   static const std::map<std::string, std::string> shared = {
@@ -93,14 +118,26 @@ std::string reference_for(const std::string& bmp) {
   return (it != shared.end() ? it->second : stem) + ".png";
 }
 
-class GoodCorpus : public testing::TestWithParam<std::string> {};
+class GoodCorpus : public testing::TestWithParam<const char*> {};
 
 TEST_P(GoodCorpus, MatchesReference) {
-  EXPECT_TRUE(looks_like("g/" + GetParam(), reference_for(GetParam())));
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
+  EXPECT_TRUE(looks_like(kCorpus + "g/" + GetParam(),
+                         kCorpus + "reference/" + reference_for(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(BmpDecode, GoodCorpus, testing::ValuesIn(good_files()),
+INSTANTIATE_TEST_SUITE_P(BmpDecode, GoodCorpus, testing::ValuesIn(kGoodFiles),
                          [](const auto& info) { return test_name(info.param); });
+
+TEST(BmpDecode, OutsideCorpusGoodFilesAreAllListed) {
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
+  for (const auto& entry : fs::directory_iterator(kCorpus + "g")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::any_of(std::begin(kGoodFiles), std::end(kGoodFiles),
+                            [&](const char* listed) { return name == listed; }))
+        << name;
+  }
+}
 
 // Unusual files we choose to decode, and what they must look like.
 struct Supported {
@@ -141,13 +178,15 @@ const Supported kQuestionable[] = {
 class QuestionableCorpus : public testing::TestWithParam<Supported> {};
 
 TEST_P(QuestionableCorpus, MatchesReference) {
-  EXPECT_TRUE(looks_like(std::string("q/") + GetParam().bmp, GetParam().png));
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
+  EXPECT_TRUE(looks_like(kCorpus + "q/" + GetParam().bmp, kCorpus + "reference/" + GetParam().png));
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpDecode, QuestionableCorpus, testing::ValuesIn(kQuestionable),
                          [](const auto& info) { return test_name(info.param.bmp); });
 
 TEST(BmpDecode, RefusesWhatItCannotDecode) {
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
   const char* const refused[] = {
       "b/badbitcount.bmp",   "b/badheadersize.bmp", "b/badplanes.bmp",
       "b/badwidth.bmp",      "b/reallybig.bmp",     "b/rletopdown.bmp",

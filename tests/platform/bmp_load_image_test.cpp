@@ -2,6 +2,7 @@
 // (LoadImageA from a file, as a DIB section): which files load, their size,
 // and their pixels as GDI copies them into a 32-bit picture. The same source
 // runs over our platform layer and over real Win32, so both must agree.
+#include "bmp_corpus_cases.h"
 #include "png_read.h"
 #include "test_env.h"
 #include "vlmr_platform.h"
@@ -23,12 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The build passes the corpus folder (on Windows, as the system names it).
-const std::string kLoadCorpus = VLMR_BMP_CORPUS "/";
+// The outside corpus (the build passes its folder, on Windows as the system
+// names it).
+const std::string kLoadCorpus = vlmr_test::outside_bmp_corpus();
 
-HBITMAP load(const std::string& name) {
+HBITMAP load(const std::string& path) {
   return static_cast<HBITMAP>(
-      LoadImageA(nullptr, (kLoadCorpus + name).c_str(), IMAGE_BITMAP, 0, 0,
+      LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                  LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }
 
@@ -74,7 +76,7 @@ std::optional<Pixels> copy_out(HBITMAP bitmap) {
   return p;
 }
 
-// The loaded picture against the reference PNG: same size, and each channel
+// The loaded picture against the reference PNG (full paths): same size, and each channel
 // within `tolerance` of the reference wherever the reference pixel is not
 // fully transparent.
 testing::AssertionResult looks_like(const std::string& bmp, const std::string& png,
@@ -84,7 +86,7 @@ testing::AssertionResult looks_like(const std::string& bmp, const std::string& p
   const auto got = copy_out(bitmap);
   DeleteObject(bitmap);
   if (!got) return testing::AssertionFailure() << bmp << " could not be copied out";
-  const auto ref = vlmr::test::read_png(kLoadCorpus + "reference/" + png);
+  const auto ref = vlmr::test::read_png(png);
   if (!ref) return testing::AssertionFailure() << "cannot read reference " << png;
   if (got->width != ref->width || got->height != ref->height) {
     return testing::AssertionFailure() << "size " << got->width << "x" << got->height
@@ -269,6 +271,7 @@ const Outcome kOutcomes[] = {
 class CorpusFile : public testing::TestWithParam<Outcome> {};
 
 TEST_P(CorpusFile, LoadsAsExpected) {
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
   const Outcome& o = GetParam();
   ASSERT_TRUE(fs::exists(kLoadCorpus + o.bmp)) << o.bmp;
 #ifdef _WIN32
@@ -276,10 +279,10 @@ TEST_P(CorpusFile, LoadsAsExpected) {
   if (o.wine && vlmr_test::under_wine()) GTEST_SKIP() << o.wine;
 #endif
   if (o.load == Load::Picture && o.png) {
-    EXPECT_TRUE(looks_like(o.bmp, o.png, o.tolerance));
+    EXPECT_TRUE(looks_like(kLoadCorpus + o.bmp, kLoadCorpus + "reference/" + o.png, o.tolerance));
     return;
   }
-  HBITMAP bitmap = load(o.bmp);
+  HBITMAP bitmap = load(kLoadCorpus + o.bmp);
   EXPECT_EQ(bitmap != nullptr, o.load == Load::Picture);
   if (bitmap) {
     EXPECT_TRUE(copy_out(bitmap)) << "loaded but cannot be copied";
@@ -294,6 +297,7 @@ INSTANTIATE_TEST_SUITE_P(BmpLoadImage, CorpusFile, testing::ValuesIn(kOutcomes),
 
 // The table covers every file of the corpus.
 TEST(BmpLoadImage, EveryCorpusFileHasAnOutcome) {
+  VLMR_SKIP_WITHOUT_OUTSIDE_BMP_CORPUS();
   for (const char* dir : {"g", "q", "b"}) {
     const auto names = files_in(dir);
     EXPECT_FALSE(names.empty()) << "no corpus at " << kLoadCorpus;
@@ -305,13 +309,36 @@ TEST(BmpLoadImage, EveryCorpusFileHasAnOutcome) {
 }
 
 TEST(BmpLoadImage, MissingFilesAndFoldersAreRefused) {
-  EXPECT_EQ(LoadImageA(nullptr, (kLoadCorpus + "g/no-such-file.bmp").c_str(),
-                       IMAGE_BITMAP, 0, 0,
-                       LR_LOADFROMFILE | LR_CREATEDIBSECTION),
-            nullptr);
-  EXPECT_EQ(LoadImageA(nullptr, (kLoadCorpus + "g").c_str(), IMAGE_BITMAP, 0, 0,
-                       LR_LOADFROMFILE | LR_CREATEDIBSECTION),
-            nullptr);
+  const std::string root = vlmr_test::generated_bmp_corpus();
+  EXPECT_EQ(load(root + "g/no-such-file.bmp"), nullptr);
+  EXPECT_EQ(load(root + "g"), nullptr);
 }
+
+// The generated corpus through LoadImageA, each file as its case says: the
+// same cases as the decoder's, where Windows and Wine agree with them.
+class GeneratedCorpusFile : public testing::TestWithParam<vlmr_test::BmpCase> {};
+
+TEST_P(GeneratedCorpusFile, LoadsAsItsCaseSays) {
+  const vlmr_test::BmpCase& c = GetParam();
+#ifdef _WIN32
+  if (!c.windows.empty()) GTEST_SKIP() << c.windows;
+  if (!c.wine.empty() && vlmr_test::under_wine()) GTEST_SKIP() << c.wine;
+#endif
+  const std::string root = vlmr_test::generated_bmp_corpus();
+  if (c.loads && !c.reference.empty()) {
+    EXPECT_TRUE(looks_like(root + c.file, root + c.reference, c.tolerance));
+    return;
+  }
+  HBITMAP bitmap = load(root + c.file);
+  EXPECT_EQ(bitmap != nullptr, c.loads);
+  if (bitmap) {
+    EXPECT_TRUE(copy_out(bitmap)) << "loaded but cannot be copied";
+    DeleteObject(bitmap);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BmpLoadImage, GeneratedCorpusFile,
+                         testing::ValuesIn(vlmr_test::generated_bmp_cases()),
+                         [](const auto& info) { return vlmr_test::bmp_test_name(info.param.file); });
 
 }  // namespace

@@ -152,10 +152,13 @@ class ExpectRun : public vlmr_test::DrivenRun {
     unsetenv("VLMR_TEST_SQUARE_X");
     DrivenRun::TearDown();
   }
+
+ public:
+  using DrivenRun::write;
   bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 };
 
-TEST_F(ExpectRun, UpdateThenPassThenFailWithPicturesThenUpdateAgain) {
+TEST_F(ExpectRun, UpdateThenPassThenFailWithPictures) {
   setenv("VELMORA_SCRIPT", write("run.txt", "# checks\n3 expect ref.png\n").c_str(), 1);
   setenv("VELMORA_UPDATE_REFERENCES", "1", 1);
   EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0),
@@ -185,18 +188,35 @@ TEST_F(ExpectRun, UpdateThenPassThenFailWithPicturesThenUpdateAgain) {
   const int faded = at(*diff, 100, 50);  // elsewhere: the frame, faded to grey
   EXPECT_EQ(faded & 0xFF, (faded >> 8) & 0xFF);
   EXPECT_GE(faded & 0xFF, 160);
+}
 
-  // A wide enough tolerance lets it pass.
-  write("run.txt", "3 expect ref.png 8/200\n");
-  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "^$");
-
-  // The update switch takes the new picture as the reference.
-  write("run.txt", "3 expect ref.png\n");
+// The pictures a failed check leaves go once they no longer tell the truth:
+// when the check passes again (here through a wider tolerance), and when the
+// update switch takes the new picture as the reference. (Each death-test
+// child runs the test again up to its statement, so each way is a test of its
+// own.)
+void fail_then(ExpectRun& run, bool update) {
+  setenv("VELMORA_SCRIPT", run.write("run.txt", "3 expect ref.png\n").c_str(), 1);
   setenv("VELMORA_UPDATE_REFERENCES", "1", 1);
   EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "reference written");
   unsetenv("VELMORA_UPDATE_REFERENCES");
-  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "^$");
+  setenv("VLMR_TEST_SQUARE_X", "50", 1);
+  EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(drive::kExpectFailedExit),
+              "1 of 1 frame checks failed");
+  ASSERT_TRUE(run.exists("ref.actual.png") && run.exists("ref.diff.png"));
+  if (update) {
+    setenv("VELMORA_UPDATE_REFERENCES", "1", 1);
+    EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "reference written");
+  } else {
+    run.write("run.txt", "3 expect ref.png 8/200\n");
+    EXPECT_EXIT(run_square_program(5), ::testing::ExitedWithCode(0), "^$");
+  }
+  EXPECT_FALSE(run.exists("ref.actual.png"));
+  EXPECT_FALSE(run.exists("ref.diff.png"));
 }
+
+TEST_F(ExpectRun, FailurePicturesGoWhenTheCheckPassesAgain) { fail_then(*this, false); }
+TEST_F(ExpectRun, FailurePicturesGoWhenTheReferenceIsRewritten) { fail_then(*this, true); }
 
 TEST_F(ExpectRun, ReferencesThatCannotBeComparedFailTheCheck) {
   write("text.png", "not a picture\n");

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Velmora;
 
-const std::string kGoodCorpus = VLMR_BMP_CORPUS "/g/";
+const std::string kGoodCorpus = VLMR_GENERATED_BMP_CORPUS "/g/";
 
 class LoadDiagnostics : public ::testing::Test {
  protected:

@@ -86,24 +86,27 @@ LRESULT parent_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Frame n is cleared to its own colour, so a picture tells which frame it shows.
 uint32_t frame_colour(long n) { return 0xFF000000u | uint32_t((n * 40) % 256) | (180u << 8); }
 
-// Runs frames, handling one message in each (and posting itself one in each
+// Opens the 200 by 150 window (client 194 by 128) with its child and runs
+// frames on it, handling one message in each (and posting itself one in each
 // when busy), until the window closes, the quit comes or `own_frames` frames
-// were presented; then releases and deletes its context before destroying its
-// window, as the library's shutdown does. The client area is 194 by 128.
-[[noreturn]] void run_program(long own_frames, bool busy) {
+// were presented (all told); after frame `destroy_after`, DestroyWindow is
+// called on it as another part of the program would, with no close asked
+// first. Then releases and deletes its context before destroying its window,
+// as the library's shutdown does.
+void run_window(long& presented, long own_frames, bool busy, long destroy_after) {
+  g_running = true;
   vlmr_test::GlWindow window(parent_proc, 200, 150, "VlmrShotParent");
   if (!window.ok()) std::exit(4);
   WNDCLASSA wc{};
   wc.lpfnWndProc = child_proc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "VlmrShotChild";
-  RegisterClassA(&wc);
+  RegisterClassA(&wc);  // fails harmlessly for a second window
   HWND child = CreateWindowExA(0, "VlmrShotChild", "", WS_CHILD | WS_VISIBLE, kChild.left,
                                kChild.top, kChild.right - kChild.left, kChild.bottom - kChild.top,
                                window.hwnd, nullptr, wc.hInstance, nullptr);
   if (child == nullptr) std::exit(5);
   UpdateWindow(child);
-  long presented = 0;
   while (g_running) {
     const uint32_t c = frame_colour(presented + 1);
     glClearColor((c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1);
@@ -117,11 +120,26 @@ uint32_t frame_colour(long n) { return 0xFF000000u | uint32_t((n * 40) % 256) | 
     if (busy) PostMessageA(window.hwnd, WM_USER, 0, 0);
     SwapBuffers(window.dc);
     if (++presented == own_frames) break;
+    if (presented == destroy_after) DestroyWindow(window.hwnd);
   }
   wglMakeCurrent(window.dc, nullptr);
   wglDeleteContext(window.rc);
   window.rc = nullptr;
   if (IsWindow(window.hwnd)) DestroyWindow(window.hwnd);
+  // The quit its window posted on closing is its own.
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
+// One window, or (`reopen_frames` > 0) a second one after it, as a program
+// that toggles full screen closes its window and opens another, which runs
+// `reopen_frames` more frames.
+[[noreturn]] void run_program(long own_frames, bool busy, long destroy_after = 0,
+                              long reopen_frames = 0) {
+  long presented = 0;
+  run_window(presented, own_frames, busy, destroy_after);
+  if (reopen_frames > 0) run_window(presented, presented + reopen_frames, busy, 0);
   std::exit(0);
 }
 
@@ -192,6 +210,8 @@ TEST_F(Screenshot, IsTheLastPresentedFrameWhicheverWayTheProgramEnds) {
     long own_frames;     // the program's own limit, 0 for none
     long last;           // the frame the screenshot must show
     bool busy = false;   // the program posts itself a message every frame
+    long destroy_after = 0;  // the frame after which its window is destroyed unasked
+    long reopen_frames = 0;  // frames of a second window opened after the first
   } cases[] = {
       {"frame limit", "3", "", 0, 3},
       {"script close", "", "4 close\n", 0, 4},
@@ -201,6 +221,12 @@ TEST_F(Screenshot, IsTheLastPresentedFrameWhicheverWayTheProgramEnds) {
       {"Escape", "", "6 key down Escape\n", 0, 7},
       {"its own loop runs out", "", "", 5, 5},
       {"its own loop ends before the frame limit", "9", "", 2, 2},
+      // Destroyed from outside the frame loop: the frame presented before.
+      {"window destroyed unasked", "", "", 0, 4, false, 4},
+      {"window destroyed unasked while busy", "", "", 0, 3, true, 3},
+      // The second window's last frame, not the first window's.
+      {"window closed and opened again", "", "", 3, 7, false, 0, 4},
+      {"window closed by the script, then opened again", "", "2 close\n", 0, 7, false, 0, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,10 +237,28 @@ TEST_F(Screenshot, IsTheLastPresentedFrameWhicheverWayTheProgramEnds) {
     vlmr_test::set_env("VELMORA_FRAMES", c.frames);
     std::ofstream(file("run.txt")) << c.script;
     vlmr_test::set_env("VELMORA_SCRIPT", *c.script ? file("run.txt").c_str() : "");
-    EXPECT_EXIT(run_program(c.own_frames, c.busy), ::testing::ExitedWithCode(0),
-                "screenshot written to .*last\\.png");
+    EXPECT_EXIT(run_program(c.own_frames, c.busy, c.destroy_after, c.reopen_frames),
+                ::testing::ExitedWithCode(0), "screenshot written to .*last\\.png");
     expect_last_frame(shot, c.last);
   }
+}
+
+// With nothing presented there is nothing to write, and it says so.
+TEST_F(Screenshot, ProgramThatPresentsNothingIsToldSo) {
+  const std::string shot = file("none.png");
+  vlmr_test::set_env("VELMORA_SCREENSHOT", shot.c_str());
+  EXPECT_EXIT(
+      {
+        bool opened = false;
+        {  // opened and closed without a frame
+          vlmr_test::GlWindow window(parent_proc, 200, 150, "VlmrShotParent");
+          opened = window.ok();
+        }
+        std::exit(opened ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0),
+      "VELMORA_SCREENSHOT: no frame was presented, .*none\\.png not written");
+  EXPECT_FALSE(fs::exists(shot));
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(BadInputRun, StopSignalsCloseTheWindowAndTheScreenshotIsWritten) {
           }
           std::exit(6);
         },
-        ::testing::ExitedWithCode(0), "screenshot written to .*last\\.png(.|\n)*quit after frame 3");
+        ::testing::ExitedWithCode(0), "quit after frame 3(.|\n)*screenshot written to .*last\\.png");
     EXPECT_TRUE(fs::exists(file("last.png")));
   }
 }

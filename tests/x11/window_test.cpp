@@ -101,6 +101,41 @@ TEST_F(ProbeTest, ServerShowsTheRenderedFrame) {
   std::filesystem::remove_all(dir);
 }
 
+// Another client destroying the window (as xdotool's windowclose does, with
+// no close asked first) ends the program normally, and its screenshot is the
+// last frame it presented, though the window was gone before it could be
+// read from the server.
+TEST_F(ProbeTest, ScreenshotOfAWindowDestroyedByAnotherClient) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vlmr-x11-gone-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "last.png").string();
+  ASSERT_NO_FATAL_FAILURE(start({{"VELMORA_SCREENSHOT", png}}));
+  ASSERT_TRUE(run_->skip_frames(3));
+  ASSERT_NO_FATAL_FAILURE(xdo({"windowclose", window_}));
+  ASSERT_EQ(run_->wait_exit(10000), std::optional<int>(0)) << run_->stderr_text();
+  EXPECT_NE(run_->stderr_text().find("screenshot written to " + png), std::string::npos)
+      << run_->stderr_text();
+  const auto drawn = vlmr::test::read_png(png);
+  ASSERT_TRUE(drawn) << png;
+  EXPECT_EQ(drawn->width, 794);
+  EXPECT_EQ(drawn->height, 578);
+  auto at = [&](int x, int y) {
+    const uint8_t* p = &drawn->rgba[(static_cast<size_t>(y) * drawn->width + x) * 4];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+  };
+  auto near = [](uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  // The probe's scene: the dark blue background and the green square.
+  EXPECT_TRUE(near(at(10, 10), 0x1A3380)) << std::hex << at(10, 10);
+  EXPECT_TRUE(near(at(drawn->width / 2, drawn->height / 2), 0x00FF00))
+      << std::hex << at(drawn->width / 2, drawn->height / 2);
+  std::filesystem::remove_all(dir);
+}
+
 // Resizing reaches the program as a new client size; unmapping the window
 // (iconifying it) as a minimised window (a size of 0 by 0), and mapping it
 // again as the size it had.
