@@ -12,4 +12,8 @@ void install_message_box_answer();
 // can be asked to paint into a screenshot (win32_child_pixels.cpp).
 void install_paint_capture();
 
+// Redirects the executable's LoadImageA calls, so a bitmap file it cannot
+// load is named on stderr (load_image_report.cpp).
+void install_load_image_report();
+
 }  // namespace vlmr
