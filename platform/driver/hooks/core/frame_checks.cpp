@@ -1,5 +1,5 @@
 // Per-frame checks (see frame_checks.h).
-#include "frame_checks.h"
+#include "core_hooks.h"
 
 #include "core.h"
 

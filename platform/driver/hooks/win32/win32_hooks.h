@@ -1,5 +1,14 @@
-// What the Windows build's driver installs when the program starts, besides
-// the SwapBuffers redirect (win32_swap_hook.cpp).
+// Room hooks/win32: the driver in the Windows build, on the real system. When
+// the program starts it redirects the executable's imports (import_patch.*):
+// SwapBuffers (win32_swap_hook.cpp, where the driver sees each frame), the
+// clocks and timers for the frame clock (win32_frame_clock.*), the message
+// calls while recording (win32_record.cpp), MessageBoxA, BeginPaint and
+// EndPaint (child windows in screenshots) and LoadImageA (files the program
+// could not use). Depends on the neutral rooms and Win32; nothing outside this
+// room includes it.
+//
+// What it installs when the program starts, besides the SwapBuffers redirect
+// (win32_swap_hook.cpp):
 #pragma once
 
 namespace vlmr {
