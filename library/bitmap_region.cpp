@@ -2,7 +2,6 @@
 // section with a palette fit to show it, BITMAPTOREGION turns a BMP file into
 // the region of its pixels that are not of a transparent colour.
 #include "Velmora.h"
-#include "load_diagnostics.h"
 
 #include <algorithm>
 #include <climits>
@@ -116,10 +115,7 @@ class RunBuffer {
 HBITMAP LOADBMPFROMFILE(const char* FILENAME, HPALETTE& PAL) {
   auto bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), FILENAME, IMAGE_BITMAP,
                                                 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-  if (!bitmap) {
-    vlmr::report_unusable("LOADBMPFROMFILE", FILENAME, "the bitmap cannot be decoded");
-    return nullptr;
-  }
+  if (!bitmap) return nullptr;
 
   BITMAP description{};
   GetObjectA(bitmap, sizeof description, &description);

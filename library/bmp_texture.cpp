@@ -1,7 +1,6 @@
 // BMP files as OpenGL textures: the header probe, the repeating texture of
 // TEXTURELOAD and the clamped water texture of TEXTUREWATER.
 #include "Velmora.h"
-#include "load_diagnostics.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,15 +77,6 @@ struct DecodedBitmap {
   }
 };
 
-// Why a file that passed the file checks still gives TEXTURELOAD no image.
-std::string texture_problem(int32_t depth, const DecodedBitmap& image) {
-  if (depth == 0) return "an OS/2 bitmap, whose header gives textures no depth";
-  if (depth != 24 && depth != 32)
-    return std::to_string(depth) + " bits per pixel; textures are made from 24 or 32";
-  if (!image.handle) return "the bitmap cannot be decoded";
-  return "its pixels do not decode to the " + std::to_string(depth) + " bits its header gives";
-}
-
 void set_unpack_defaults() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -142,7 +132,6 @@ void TEXTURELOAD(const char* BMPFILE) {
   // its header's depth, gets no image: the texture is still made and bound.
   const bool rgb = depth == 24 && image.holds(24);
   const bool bgra = depth == 32 && image.holds(32);
-  if (!rgb && !bgra) vlmr::report_unusable("TEXTURELOAD", BMPFILE, texture_problem(depth, image));
   if (rgb) image.swap_rows();
 
   glEnable(GL_TEXTURE_2D);
@@ -165,11 +154,6 @@ void TEXTUREWATER(const char* BMPFILE, int32_t NUM) {
   // anything else (or not at all) uploads nothing rather than reading bytes
   // the decoded image does not have.
   const bool rgb = image.holds(24);
-  if (!rgb)
-    vlmr::report_unusable("TEXTUREWATER", BMPFILE,
-                          !image.handle ? std::string("the bitmap cannot be decoded")
-                                        : "it decodes to " + std::to_string(image.bm.bmBitsPixel) +
-                                              " bits per pixel; the water texture takes 24");
   if (rgb) image.swap_rows();
 
   glEnable(GL_TEXTURE_2D);

@@ -1,7 +1,18 @@
+// The programs' part of the run reports (see frame_report.h).
 #include "frame_report.h"
+
+#include <cstdlib>
 
 namespace skeleton {
 namespace {
+
+constexpr const char* kColumns = "VelmoraTraceColumns";
+constexpr const char* kMarks = "VelmoraStartUpMarks";
+
+bool report_asked(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
 
 void add_mark(std::string& marks, const char* name) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -25,7 +36,10 @@ const char* state_columns() {
 
 }  // namespace
 
-FrameReport::FrameReport() { add_mark(marks_, "start"); }
+FrameReport::FrameReport()
+    : on_(report_asked("VELMORA_TRACE") || report_asked("VELMORA_TIMING")) {
+  add_mark(marks_, "start");
+}
 
 void FrameReport::phase_ends(const char* name) {
   if (!handed_over_) add_mark(marks_, name);
@@ -34,8 +48,8 @@ void FrameReport::phase_ends(const char* name) {
 void FrameReport::attach(HWND window, StateLine state) {
   window_ = window;
   g_state = state;
-  if (state != nullptr) {
-    SetPropA(window, "VelmoraTraceColumns", reinterpret_cast<HANDLE>(&state_columns));
+  if (on_ && state != nullptr && window != nullptr) {
+    columns_set_ = SetPropA(window, kColumns, reinterpret_cast<HANDLE>(&state_columns)) != FALSE;
   }
 }
 
@@ -44,7 +58,21 @@ void FrameReport::frame_drawn() {
   add_mark(marks_, "first_draw");
   handed_over_ = true;
   // Read by the driver once the first present has ended; marks_ no longer changes.
-  if (window_ != nullptr) SetPropA(window_, "VelmoraStartUpMarks", marks_.data());
+  if (on_ && window_ != nullptr) marks_set_ = SetPropA(window_, kMarks, marks_.data()) != FALSE;
+}
+
+void FrameReport::frame_presented() {
+  if (!marks_set_) return;
+  marks_set_ = false;
+  if (IsWindow(window_)) RemovePropA(window_, kMarks);
+}
+
+// A window already destroyed (its close button) took its properties with it.
+void FrameReport::detach() {
+  frame_presented();
+  if (columns_set_ && IsWindow(window_)) RemovePropA(window_, kColumns);
+  columns_set_ = false;
+  window_ = nullptr;
 }
 
 }  // namespace skeleton

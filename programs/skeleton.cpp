@@ -31,8 +31,10 @@ int run(const Program& program) {
     program.draw();
     report.frame_drawn();
     SwapBuffers(DCWINDOW);
+    report.frame_presented();
   } while (ACTIVE);
 
+  report.detach();
   DELETEGLTEXT();
   DELETEOGLWINDOW();
   return 0;

@@ -21,8 +21,9 @@ scripts/setup.sh "${setup[@]}"
 # rather than once per file; with the tests' line-table debug information it
 # took a fresh build of everything to under half the time. The names a file
 # keeps to itself must therefore differ from its target's other files'; the
-# CI builds that do not go through here compile file by file, so both ways
-# stay built.
+# CI's Release build compiles each room as one unit (VELMORA_UNITY_ROOMS), so
+# such a name used twice in a room fails there, and its other builds compile
+# file by file, so both ways stay built.
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON -DCMAKE_UNITY_BUILD=ON)
 if [ ! -f build/CMakeCache.txt ] && [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
   args+=(-G Ninja)

@@ -6,22 +6,52 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <unistd.h>
+
+// The C++ run time's exit-handler records (the Itanium C++ ABI): each module's
+// handle, and running the handlers registered under one.
+extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
+extern "C" void __cxa_finalize(void* handle);
 
 namespace vlmr {
 namespace {
 
 // A process forked from this one once the backend is open shares its display
 // connection and its GL driver's state, but none of its threads. The exit
-// handlers and destructors the parent's libraries registered are not the
-// child's to run: they would send requests on the shared X connection (which
-// breaks the parent's), or release EGL objects and wait for driver threads
-// that exist only in the parent. A forked child's exit() therefore ends it at
-// once with its status, after flushing its C streams. The handler is
-// registered in the child right after the fork, so it runs before every
-// handler registered in the parent.
+// handlers and destructors the parent's shared libraries registered are not
+// the child's to run: they would send requests on the shared X connection
+// (which breaks the parent's), or release EGL objects and wait for driver
+// threads that exist only in the parent. A forked child's exit() therefore
+// runs the handlers registered from the executable (the program's atexit
+// handlers and its static destructors; Velmora's own, linked into it, act
+// only in the process that made what they release) and then ends at once
+// with its status, after flushing its C streams. The handler is registered in
+// the child right after the fork, so it runs before every handler registered
+// in the parent.
+
+// The handle the executable's atexit registrations carry, when this code is
+// part of the executable (a static link into a position-independent one);
+// null otherwise (a shared libvelmora, whose handle is its own), and a forked
+// child then runs no handler registered before the fork.
+void* executable_handle() {
+  if (__dso_handle == nullptr) return nullptr;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&executable_handle), &self) == 0) return nullptr;
+  void* program_base = nullptr;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* base) {
+        *static_cast<void**>(base) = reinterpret_cast<void*>(info->dlpi_addr);
+        return 1;  // the first is the executable
+      },
+      &program_base);
+  return self.dli_fbase == program_base ? __dso_handle : nullptr;
+}
+
 void end_forked_child(int status, void*) {
+  if (void* program = executable_handle()) __cxa_finalize(program);
   std::fflush(nullptr);
   _exit(status);
 }

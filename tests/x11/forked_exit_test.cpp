@@ -4,7 +4,8 @@
 // CREATEOGLWINDOW (which cannot register its class again), the run-time
 // error exit. Only the parent made the GL objects and the driver's threads;
 // the child must neither release them nor wait for them, and the parent goes
-// on drawing afterwards. On both backends: X11 on the Xvfb server the X11
+// on drawing afterwards. The program's own exit handlers still run in the
+// child, those registered before the fork included. On both backends: X11 on the Xvfb server the X11
 // tests share, headless on EGL.
 #include "Velmora.h"
 #include "child_process.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -73,6 +75,29 @@ class ForkedExit : public testing::TestWithParam<const char*> {
     SwapBuffers(DCWINDOW);
   }
 };
+
+// The program's own exit handler, registered in the parent before the fork:
+// in any other process it writes the file named below.
+pid_t g_handler_parent = 0;
+std::string g_handler_mark;
+void mark_child_exit() {
+  if (getpid() != g_handler_parent) std::ofstream(g_handler_mark) << "ran\n";
+}
+
+TEST_P(ForkedExit, TheProgramsOwnHandlerRunsInTheChild) {
+  g_handler_parent = getpid();
+  const std::string dir = vlmr_test::make_temp_dir("velmora-forked-handler");
+  g_handler_mark = dir + "/child-exit";
+  ASSERT_EQ(std::atexit(mark_child_exit), 0);
+  const vlmr_test::ChildResult r = vlmr_test::run_forked([] { std::exit(6); }, 30);
+  ASSERT_FALSE(r.timed_out) << "the forked child hung on its way out";
+  EXPECT_EQ(r.exit_code, 6) << r.err;
+  std::ifstream mark(g_handler_mark);
+  std::string line;
+  EXPECT_TRUE(std::getline(mark, line) && line == "ran") << "the child's exit skipped the handler";
+  std::remove(g_handler_mark.c_str());
+  std::remove(dir.c_str());
+}
 
 TEST_P(ForkedExit, EveryRouteEndsTheChildAtOnceAndTheParentDrawsOn) {
   const Route routes[] = {

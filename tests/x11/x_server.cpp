@@ -46,6 +46,7 @@ bool XServer::start(int width, int height, std::string& error) {
   }
   close(ready[1]);
   pid_ = pid;
+  owner_ = getpid();
   // Xvfb writes its display number once it accepts connections.
   std::string number;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -70,7 +71,7 @@ bool XServer::start(int width, int height, std::string& error) {
 }
 
 void XServer::stop() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || getpid() != owner_) return;
   kill(pid_, SIGTERM);
   // Give it a moment to remove its lock and socket, then make sure.
   for (int i = 0; i < 200; ++i) {

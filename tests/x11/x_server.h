@@ -1,5 +1,6 @@
 // An Xvfb server of our own for the X11 tests: started on a display number
-// it picks itself (-displayfd), stopped when the object goes.
+// it picks itself (-displayfd), stopped when the object goes, by the process
+// that started it (a forked child ending runs the destructor too).
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +26,7 @@ class XServer {
 
  private:
   pid_t pid_ = -1;
+  pid_t owner_ = -1;  // the process that started the server
   std::string display_;
 };
 

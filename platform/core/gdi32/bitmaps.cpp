@@ -2,6 +2,7 @@
 // and the description GetObjectA gives of them.
 #include "bmp_decode.h"
 #include "core.h"
+#include "load_diagnostics.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -164,7 +165,10 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT load) {
     bits = zeroed ? PixelBuffer::zeroed(bytes) : PixelBuffer::uninitialised(bytes);
     return bits.data();
   });
-  if (!decoded) return nullptr;
+  if (!decoded) {
+    report_unusable("LoadImageA", name);
+    return nullptr;
+  }
   auto bm = std::make_unique<Bitmap>();
   bm->width = img.width;
   bm->height = img.height;

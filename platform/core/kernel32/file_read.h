@@ -1,5 +1,6 @@
-// Room kernel32: global memory (global_memory.cpp) and reading the files the
-// platform loads by name (this reader).
+// Room kernel32: global memory (global_memory.cpp), reading the files the
+// platform loads by name (this reader) and naming those a program could not
+// use (load_diagnostics.h).
 //
 // Reading files that the platform loads by name (bitmaps, cursors): regular
 // files only, read at known offsets, never more than the caller asks for.

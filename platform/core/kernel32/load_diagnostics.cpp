@@ -1,4 +1,4 @@
-// Opt-in diagnostics of the file loaders (see load_diagnostics.h).
+// Naming the files a program could not use (see load_diagnostics.h).
 #include "load_diagnostics.h"
 
 #include <cerrno>
@@ -9,9 +9,20 @@
 
 namespace vlmr {
 
+namespace {
+
+bool variable_given(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+// Read at each report, not once: only a file that could not be used asks.
 bool load_diagnostics_on() {
   const char* value = std::getenv("VELMORA_LOAD_DIAGNOSTICS");
-  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+  if (value != nullptr && *value != '\0') return std::strcmp(value, "0") != 0;
+  return variable_given("VELMORA_SCRIPT") || variable_given("VELMORA_RECORD");
 }
 
 std::string bitmap_file_problem(const char* file) {
@@ -31,12 +42,13 @@ std::string bitmap_file_problem(const char* file) {
   return "";
 }
 
-void report_unusable(const char* loader, const char* file, const std::string& fallback) {
+void report_unusable(const char* routine, const char* file) {
   if (!load_diagnostics_on()) return;
   std::string why = bitmap_file_problem(file);
-  if (why.empty()) why = fallback;
-  std::fprintf(stderr, "velmora: %s cannot use \"%s\": %s\n", loader, file ? file : "",
+  if (why.empty()) why = "the bitmap cannot be decoded";
+  std::fprintf(stderr, "velmora: %s cannot use \"%s\": %s\n", routine, file ? file : "",
                why.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace vlmr

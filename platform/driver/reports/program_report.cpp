@@ -22,12 +22,12 @@ FrameTiming* const g_timing = new FrameTiming;
 // ending with a copy of their records.
 const unsigned long g_process = this_process_id();
 
-void write_at_exit() {
+void write_report_at_exit() {
   if (this_process_id() == g_process) g_timing->write_report();
 }
 
 const bool g_exit_registered = [] {
-  if (g_timing->active()) std::atexit(write_at_exit);
+  if (g_timing->active()) std::atexit(write_report_at_exit);
   return true;
 }();
 

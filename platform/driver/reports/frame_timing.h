@@ -1,3 +1,9 @@
+// Room reports: what a run reports about itself, each switched on by an
+// environment variable: this trace and timing report, the driver's report of
+// every program (program_report.*) and the first-frame mark the start-up
+// benchmark times (first_frame_mark.*). Platform-neutral: no hook room is
+// included.
+//
 // Reports of a program run, each switched on by an environment variable and
 // written nowhere otherwise: the driver keeps them for every program
 // (program_report.*), the bench's bare floor programs with this class alone.

@@ -21,7 +21,7 @@ struct FrameClock {
   uint64_t skipped = 0;   // ticks the clock was moved on while the program waited
 };
 
-FrameClock read_settings() {
+FrameClock read_clock_settings() {
   FrameClock c;
   const char* script = std::getenv("VELMORA_SCRIPT");
   const char* record = std::getenv("VELMORA_RECORD");
@@ -45,7 +45,7 @@ FrameClock read_settings() {
 }
 
 FrameClock& clock() {
-  static FrameClock c = read_settings();
+  static FrameClock c = read_clock_settings();
   return c;
 }
 

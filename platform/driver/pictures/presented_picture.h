@@ -1,3 +1,9 @@
+// Room pictures: the driver's pictures. PNG files read (png_read.h: the file,
+// then libpng on Linux or stb_image in the Windows build) and written
+// (png_write_libpng.cpp, png_write_stb.cpp: VlmrWritePng), frames read back
+// from OpenGL (read_gl_pixels.cpp) and, here, what a window presented, read
+// after the fact. Platform-neutral: no hook room is included.
+//
 // Reading back the picture a window presented, after the fact: what
 // VELMORA_SCREENSHOT writes when the program's last frame was not read back
 // as it was presented (the program ended in a way the driver could not see

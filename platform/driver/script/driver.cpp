@@ -374,10 +374,12 @@ void write_at_exit() {
 }
 
 // The process is ending: checks whose frames were never drawn fail, and a run
-// with a failed check ends with its own exit code. Handlers registered before
+// with a failed check ends with its own exit code (in the process that drew
+// the frames). Handlers registered before
 // this one (and static destructors) are skipped then, as a fast exit skips them.
 void end_frame_checks() {
   Driver& d = *g_driver;
+  if (this_process_id() != d.process) return;  // a forked child ran no checks of its own
   std::vector<const ScriptAction*> unrun;
   for (size_t i = d.next; i < d.actions.size(); ++i) {
     if (d.actions[i].verb == ScriptVerb::Expect && d.actions[i].frame > d.last_frame) {

@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "expect.h"
 #include "frame_clock.h"
+#include "process_id.h"
 #include "script.h"
 #ifndef _WIN32
 #include <unistd.h>
@@ -32,12 +33,16 @@ struct Recorder {
   bool move_waiting = false;
   long move_frame = 0;
   int move_x = 0, move_y = 0;
+  unsigned long process = this_process_id();  // the process that records
 };
 
 Recorder* g_recorder = nullptr;
 
+// Only by the process that records: a forked child's copy of the file's
+// buffer holds lines the recording already has, or will have.
 void close_at_exit() {
-  if (g_recorder != nullptr && g_recorder->file != nullptr) {
+  if (g_recorder != nullptr && g_recorder->file != nullptr &&
+      this_process_id() == g_recorder->process) {
     std::fclose(g_recorder->file);
     g_recorder->file = nullptr;
   }

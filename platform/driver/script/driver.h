@@ -1,9 +1,13 @@
-// Room driver: everything that drives or watches a program rather than
-// serving it (not Win32): the script reader (script.*), this driver, reading
-// frames back (read_gl_pixels.cpp, window_pixels.cpp), PNG writers, the
-// per-frame checks (frame_checks.*) and the first-frame mark the benchmark
-// times. Linux: core_hooks.cpp installs it into the core's present hooks;
-// Windows: win32_*.cpp redirect the executable's SwapBuffers import to it.
+// Room script: driving and checking a program without a person. The script
+// of input is read (script.*) and played after its frames by this driver,
+// its `expect` lines hold frames against references (expect.*), a person's
+// session is recorded as a script (record.*), and the frame clock counts the
+// program's time in frames (frame_clock.*). Platform-neutral, as are the
+// pictures/ and reports/ rooms beside it; no neutral room includes a hook
+// room. Each way of hooking into a program has a room of its own that gives
+// the driver its presents and takes its input: hooks/core (our own layer's
+// hooks, Linux), hooks/win32 (the Windows build's import redirection), and
+// the browser build's, to come, in hooks/web.
 //
 // Driving a program without a person: the script of input (VELMORA_SCRIPT)
 // with its frame checks (expect.h), the frame clock under it (frame_clock.h),

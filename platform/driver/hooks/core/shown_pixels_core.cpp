@@ -3,7 +3,7 @@
 // shows nothing.
 #include <cstring>
 
-#include "../x11/x11_window_image.h"
+#include "../../../x11/x11_window_image.h"
 #include "presented_picture.h"
 
 namespace vlmr::drive {

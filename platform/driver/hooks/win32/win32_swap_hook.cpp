@@ -151,6 +151,7 @@ struct Start {
   Start() {
     install_message_box_answer();
     install_paint_capture();
+    install_load_image_report();
     g_real_swap = redirect_system_import("gdi32.dll", "SwapBuffers", &driven_swap_buffers);
     if (g_real_swap == nullptr) return;
     // Only a screenshot needs to know of closing windows.

@@ -3,10 +3,11 @@
 // import redirection does, and gives the driver what it asks of a platform by
 // reaching into the core: input goes into the input queue as a backend's
 // would, with the key state and the virtual pointer it implies.
+#include "core_hooks.h"
+
 #include "core.h"
 #include "driver.h"
 #include "first_frame_mark.h"
-#include "frame_checks.h"
 #include "frame_clock.h"
 #include "record.h"
 #include "virtual_pointer.h"

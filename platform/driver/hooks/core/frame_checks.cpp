@@ -1,5 +1,5 @@
 // Per-frame checks (see frame_checks.h).
-#include "frame_checks.h"
+#include "core_hooks.h"
 
 #include "core.h"
 
@@ -85,7 +85,7 @@ struct Settings {
   std::FILE* memory_log = nullptr;
 };
 
-Settings read_settings() {
+Settings read_check_settings() {
   Settings s;
   if (const char* v = std::getenv("VELMORA_GL_CHECK"); v && std::strcmp(v, "1") == 0) {
     s.gl_check = true;
@@ -101,7 +101,7 @@ Settings read_settings() {
 }  // namespace
 
 void frame_checks(long frame) {
-  static const Settings settings = read_settings();
+  static const Settings settings = read_check_settings();
   if (settings.gl_check) check_gl(frame);
   if (settings.memory_log && frame % 1000 == 0) {
     std::fprintf(settings.memory_log, "%ld %ld\n", frame, resident_kb());
