@@ -17,10 +17,12 @@ run_packages=(
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 )
 # The tests and benchmarks on top: GoogleTest, Google Benchmark, stb_image for
-# the loaders' comparisons, and an X server with input tools for the X11 tests.
+# the loaders' comparisons, an X server with input tools for the X11 tests, and
+# a compositor that runs headless with its screenshot tool for the Wayland tests.
 test_packages=(
   libgtest-dev libbenchmark-dev libstb-dev
   xvfb xdotool x11-apps xauth
+  sway grim
 )
 
 packages=("${run_packages[@]}")

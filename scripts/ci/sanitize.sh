@@ -20,6 +20,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # (headless unpaced speed, X11 pacing). Instrumented code draws several times
 # slower, so their figures say nothing about pacing here; the normal build
 # runs them. Their programs' leaks and errors are still checked by the other
-# end-to-end tests, which start the same programs.
+# end-to-end tests, which start the same programs. Also left out: the replay
+# of every visual test on the Wayland backend, whose programs are the ones the
+# visual tests here already run instrumented; the Wayland input tests stay.
 ctest --test-dir build-asan --output-on-failure -j2 --timeout 600 \
-  -E '^(programs\.HeadlessPacing|x11\.SwapPacingTest)\.' "$@"
+  -E '^((programs\.HeadlessPacing|x11\.SwapPacingTest)\.|wayland\.visual$)' "$@"
