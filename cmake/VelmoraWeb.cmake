@@ -110,3 +110,29 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vlmr_web_pack_files)
 # The bundled font, packed with every page (see platform/web/web_font_face.cpp).
 find_file(VLMR_WEB_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu
           NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+
+# velmora_web_page(TARGET [FILES file...]): makes TARGET (a program on
+# Velmora) a page: TARGET.html beside TARGET.js, with the page's script and
+# style, and FILES packed with it into its working folder (the textures and
+# bitmaps it loads by their bare names).
+function(velmora_web_page target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FILES")
+  foreach(file ${ARG_FILES})
+    get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(leaf ${file} NAME)
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@/${leaf}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${path})
+  endforeach()
+  set(page_dir ${VLMR_WEB_PAGE_DIR})
+  get_target_property(out ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT out)
+    set(out ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  file(READ ${page_dir}/program.html page)
+  string(REPLACE "@NAME@" ${target} page "${page}")
+  string(REPLACE "@PROGRAM@" ${target} page "${page}")
+  string(REPLACE "<a href=\"index.html\">Velmora</a> / " "" page "${page}")
+  file(WRITE ${out}/${target}.html "${page}")
+  file(COPY ${page_dir}/velmora-page.js ${page_dir}/velmora.css DESTINATION ${out})
+endfunction()
+set(VLMR_WEB_PAGE_DIR ${CMAKE_CURRENT_LIST_DIR}/../platform/web/page CACHE INTERNAL "")

@@ -28,4 +28,5 @@ if [ $# -gt 0 ]; then
   exit 0
 fi
 cmake --build build-web -j"$(nproc)" --target mirrorwell boxshot spherezone examples
-scripts/web/make_site.py . build-web
+# Debian's Python, which has the Markdown package installed above.
+/usr/bin/python3 scripts/web/make_site.py . build-web

@@ -3,12 +3,14 @@
 # choice, and the driver with stb's PNG reader and writer. Included by
 # platform/CMakeLists.txt, whose lists it takes.
 list(REMOVE_ITEM VLMR_CORE_SOURCES core/backend.cpp core/opengl32/font_face.cpp)
-list(REMOVE_ITEM VLMR_DRIVER_SOURCES driver/png_write_libpng.cpp driver/png_read_libpng.cpp)
+list(REMOVE_ITEM VLMR_DRIVER_SOURCES driver/png_write_libpng.cpp driver/png_read_libpng.cpp
+  driver/shown_pixels_core.cpp)
 add_library(velmora_platform STATIC ${VLMR_CORE_SOURCES} ${VLMR_DRIVER_SOURCES}
   web/web_backend_choice.cpp
   web/web_backend.cpp
   web/web_keymap.cpp
   web/web_font_face.cpp
+  driver/hooks/web/shown_pixels_web.cpp
   driver/png_write_stb.cpp
   driver/png_read_stb.cpp)
 add_library(Velmora::platform ALIAS velmora_platform)
@@ -35,4 +37,8 @@ target_link_options(velmora_platform INTERFACE
   "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INVOKE_RUN=0"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[ENV,FS,callMain]"
   "SHELL:-s ENVIRONMENT=web"
+  # Static data from 64 KiB up, as on Windows: the first 64 KiB of addresses
+  # are what Win32 takes for atoms in place of names (a class name, a
+  # resource), and a string there would be read as one.
+  "SHELL:-s GLOBAL_BASE=65536"
   "SHELL:--preload-file ${VLMR_WEB_FONT}@/velmora/fonts/DejaVuSans-Bold.ttf")
