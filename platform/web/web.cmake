@@ -27,6 +27,8 @@ target_link_libraries(velmora_platform PUBLIC ${VLMR_GL_LIBRARIES}
 # Every program of the page: the driver is kept by its anchor; WebGL 2 only;
 # the program's own loop yields to the browser in the page's waits (ASYNCIFY,
 # for the calls that wait); the page starts main once it has the settings.
+set_property(TARGET velmora_platform APPEND PROPERTY INTERFACE_LINK_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/web/web_page.js)
 set(VLMR_WEB_ASYNC_IMPORTS vlmr_web_wait_frame vlmr_web_wait_event vlmr_web_message_box)
 list(JOIN VLMR_WEB_ASYNC_IMPORTS "," VLMR_WEB_ASYNC_IMPORTS)
 target_link_options(velmora_platform INTERFACE

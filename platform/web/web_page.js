@@ -21,9 +21,22 @@ mergeInto(LibraryManager.library, {
     locked: function() { return document.pointerLockElement === VlmrWeb.canvas(); },
   },
 
-  vlmr_web_open__deps: ['$VlmrWeb', '$EGL'],
+  vlmr_web_open__deps: ['$VlmrWeb', '$EGL', '$Asyncify'],
   vlmr_web_open: function(screenWidth, screenHeight) {
     var c = VlmrWeb.canvas();
+    // A main that has waited returns to the browser, not to the runtime:
+    // its return ends the program here, with its exit code, as a main that
+    // never waited does.
+    Asyncify.asyncPromiseHandlers = {
+      resolve: function(code) {
+        try {
+          exit(code);
+        } catch (e) {
+          if (!(e instanceof ExitStatus)) throw e;
+        }
+      },
+      reject: function(e) { throw e; },
+    };
     // The frame stays in the canvas after it is shown: what the driver reads
     // back after a present, and what the page shows once the program ended.
     EGL.contextAttributes.preserveDrawingBuffer = true;
@@ -93,13 +106,14 @@ mergeInto(LibraryManager.library, {
   // worked on each frame since the last one was shown (Module.frameWork, ms).
   vlmr_web_wait_frame__deps: ['$Asyncify', '$VlmrWeb'],
   vlmr_web_wait_frame: function() {
-    var now = performance.now();
-    if (!Module.firstFrameAt) Module.firstFrameAt = now;
-    if (VlmrWeb.shownAt !== undefined) {
-      Module.frameWork = Module.frameWork || [];
-      if (Module.frameWork.length < 100000) Module.frameWork.push(now - VlmrWeb.shownAt);
-    }
     return Asyncify.handleSleep(function(wakeUp) {
+      // (Here, not before: the call is made again when the program resumes.)
+      var now = performance.now();
+      if (!Module.firstFrameAt) Module.firstFrameAt = now;
+      if (VlmrWeb.shownAt !== undefined) {
+        Module.frameWork = Module.frameWork || [];
+        if (Module.frameWork.length < 100000) Module.frameWork.push(now - VlmrWeb.shownAt);
+      }
       requestAnimationFrame(function() {
         VlmrWeb.shownAt = performance.now();
         wakeUp();
