@@ -97,7 +97,7 @@ def error(browser):
     browser.open("boxshot")
     browser.evaluate("Module.FS.writeFile('/nubi.bmp', new Uint8Array([66, 77, 0, 0])), true")
     browser.start()
-    browser.until("document.querySelector('dialog.velmora-box')", 60)
+    browser.until("!!document.querySelector('dialog.velmora-box')", 60)
     title = browser.evaluate("document.querySelector('dialog.velmora-box h2').textContent")
     text = browser.evaluate("document.querySelector('dialog.velmora-box p').textContent")
     failures = []
