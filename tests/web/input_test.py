@@ -93,9 +93,9 @@ def mouse(browser):
 
 
 def error(browser):
-    """A texture file shorter than its header: boxshot's read error."""
-    browser.open("boxshot")
-    browser.evaluate("Module.FS.writeFile('/nubi.bmp', new Uint8Array([66, 77, 0, 0])), true")
+    """A texture file shorter than its header: mirrorwell's read error."""
+    browser.open("mirrorwell")
+    browser.evaluate("Module.FS.writeFile('/pietre.bmp', new Uint8Array([66, 77, 0, 0])), true")
     browser.start()
     browser.until("!!document.querySelector('dialog.velmora-box')", 60)
     title = browser.evaluate("document.querySelector('dialog.velmora-box h2').textContent")
@@ -121,9 +121,9 @@ def error(browser):
 
 
 def missing_texture(browser):
-    """boxshot without its textures runs on, as on Linux."""
-    browser.open("boxshot", {"VELMORA_FRAMES": "30"})
-    browser.evaluate("Module.FS.unlink('/nubi.bmp'), Module.FS.unlink('/pietre.bmp'), true")
+    """mirrorwell without its textures runs on, as on Linux."""
+    browser.open("mirrorwell", {"VELMORA_FRAMES": "30"})
+    browser.evaluate("['/nubi.bmp', '/pietre.bmp', '/floor09.bmp'].forEach(f => Module.FS.unlink(f)), true")
     browser.start()
     code = browser.ended(120)
     failures = [] if code == 0 else [f"exit code {code}"]
