@@ -119,7 +119,7 @@ class Browser:
             query["wait"] = "1"
         text = "&".join(f"{k}={v}" for k, v in query.items())
         self.call("Page.navigate", session=True, url=f"{self.base}/{page}.html?{text}")
-        self.until("window.velmora && (velmora.ready || velmora.started !== null)", 180)
+        self.until("window.velmora && (velmora.ready || velmora.started !== null || velmora.ended)", 180)
 
     def put_files(self, folder, files):
         """Copies files of the repository into the page's file system."""
