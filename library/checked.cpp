@@ -4,6 +4,7 @@
 #include "vlmr_platform.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +26,7 @@ void overflow_error() { run_time_error("Arithmetic overflow"); }
 
 void float_error(const char* what) { run_time_error(what); }
 
+#ifdef VLMR_FLOAT_FLAGS
 // Clearing and restoring the flags is slow on x86 (it rewrites the x87
 // environment), so both happen only when a fault flag was already up: in a
 // program that has none, a watch costs two reads of the status registers.
@@ -47,6 +49,22 @@ void FloatWatch::check_values(const double* values, size_t count) {
   (void)count;
   if (raised_before_ != 0) feraiseexcept(raised_before_);
 }
+#else
+void FloatWatch::clear() {}
+
+// An infinity among the results that no input brought in is an overflow (a
+// division by zero inside the span shows as one too); a NaN that no input
+// brought in is an invalid operation. Overflow is named first, as above.
+void FloatWatch::check_values(const double* values, size_t count) {
+  bool overflow = false, invalid = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (std::isinf(values[i]) && !inputs_infinite_) overflow = true;
+    if (std::isnan(values[i]) && !inputs_nan_) invalid = true;
+  }
+  if (overflow) float_error(FLOAT_OVERFLOW);
+  if (invalid) float_error(FLOAT_INVALID);
+}
+#endif
 
 void read_error(const char* file) {
   std::string text = std::string("Read error: ") + (file ? file : "") + " is shorter than its header";

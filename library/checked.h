@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstddef>
 #include <cfenv>
+#include <cstring>
+#include <type_traits>
+
+// Where the floating-point exception flags exist, a watch reads them;
+// WebAssembly has none, and there a watch checks the results instead.
+#if defined(FE_OVERFLOW) && defined(FE_INVALID) && defined(FE_DIVBYZERO)
+#define VLMR_FLOAT_FLAGS 1
+#endif
 
 namespace vlmr {
 
@@ -96,6 +104,9 @@ class FloatWatch {
   explicit FloatWatch(T&... inputs) {
     clear();
     (opaque(inputs), ...);
+#ifndef VLMR_FLOAT_FLAGS
+    (note_input(inputs), ...);
+#endif
   }
   // `results` are the computation's outputs: handing them to an out-of-line
   // call makes sure they are computed before the flags are read.
@@ -106,6 +117,7 @@ class FloatWatch {
   }
 
  private:
+#ifdef VLMR_FLOAT_FLAGS
   template <class T>
   static void opaque(T& v) {
     asm volatile("" : "+m"(v) : : "memory");
@@ -114,6 +126,34 @@ class FloatWatch {
   static void opaque(const T& v) {
     asm volatile("" : : "m"(v) : "memory");
   }
+#else
+  template <class T>
+  static void opaque(const T&) {}
+  // Without the flags, a fault shows in the results: an infinity or a NaN
+  // that no input brought in.
+  // The inputs are numbers or aggregates of single-precision numbers
+  // (vectors, matrices).
+  template <class T>
+  void note_input(const T& v) {
+    if constexpr (std::is_arithmetic_v<T>) {
+      note_value(static_cast<double>(v));
+    } else {
+      static_assert(sizeof(T) % sizeof(float) == 0, "an input of floats");
+      const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&v);
+      for (size_t i = 0; i < sizeof(T) / sizeof(float); ++i) {
+        float f;
+        std::memcpy(&f, bytes + i * sizeof(float), sizeof f);
+        note_value(f);
+      }
+    }
+  }
+  void note_value(double v) {
+    if (std::isinf(v)) inputs_infinite_ = true;
+    if (std::isnan(v)) inputs_nan_ = true;
+  }
+  bool inputs_infinite_ = false;
+  bool inputs_nan_ = false;
+#endif
   void clear();
   void check_values(const double* values, size_t count);
   int raised_before_ = 0;  // fault flags the caller had raised, given back by check()

@@ -3,6 +3,10 @@
 // request, then WM_PAINT for an invalid window, then WM_TIMER for a due timer;
 // paint and timer messages are made only when nothing else is waiting.
 #include "core.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "window_internal.h"
 
 #include <algorithm>
@@ -452,8 +456,12 @@ BOOL SetCursorPos(int x, int y) {
 DWORD GetTickCount() { return static_cast<DWORD>(now_ms()); }
 
 void Sleep(DWORD ms) {
+#ifdef __EMSCRIPTEN__
+  emscripten_sleep(ms);  // in the browser, waiting yields to the page
+#else
   struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
+#endif
 }
 
 int ShowCursor(BOOL show) {

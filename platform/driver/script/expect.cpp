@@ -157,6 +157,9 @@ class ReadAhead {
       : todo_(std::move(todo)), process_(this_process_id()) {}
 
   bool start() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the browser build has one thread: each check reads its own
+#endif
     try {
       std::thread([this] { work(); }).detach();
       return true;
