@@ -4,7 +4,7 @@
 #   pixman    its C sources as its Makefile.sources lists them (regions only
 #             are used; no SIMD paths, no thread-local storage: one thread);
 #   GLU       compiled by gl/ as in every build over the GL layer.
-# The sources are Debian's (scripts/web/fetch_source.sh), in
+# The sources are Debian's (scripts/fetch_source.sh), in
 # VELMORA_WEB_SOURCES/<package>. EGL and WebGL come with emscripten itself.
 if(NOT VELMORA_GL STREQUAL "es3")
   message(FATAL_ERROR "The browser build draws over the GL layer: configure with -DVELMORA_GL=es3")
@@ -13,7 +13,7 @@ set(VELMORA_WEB_SOURCES "${PROJECT_BINARY_DIR}/web-sources" CACHE PATH
     "Folder holding FreeType's and pixman's source (freetype/, pixman/)")
 foreach(package freetype pixman)
   if(NOT EXISTS "${VELMORA_WEB_SOURCES}/${package}/.fetched")
-    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/web/fetch_source.sh ${package}
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch_source.sh ${package}
                             "${VELMORA_WEB_SOURCES}/${package}" RESULT_VARIABLE fetched)
     if(NOT fetched EQUAL 0)
       message(FATAL_ERROR "The browser build needs ${package}'s source in "

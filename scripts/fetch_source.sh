@@ -1,8 +1,9 @@
 #!/bin/sh
 # Fetches the upstream source of a Debian source package into DEST, for the
-# libraries the browser build compiles with emscripten (FreeType, pixman):
-# Debian's binary packages are for this machine, not for WebAssembly.
-#   scripts/web/fetch_source.sh PACKAGE DEST
+# libraries a build compiles itself: GLU over the GL layer (the system's is
+# linked to desktop OpenGL), and FreeType and pixman for the browser build
+# (Debian's binary packages are for this machine, not for WebAssembly).
+#   scripts/fetch_source.sh PACKAGE DEST
 # The source entries go into a private apt configuration in a temporary
 # folder; the system's own sources are left as they are.
 set -eu
