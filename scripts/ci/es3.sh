@@ -13,7 +13,7 @@ build=$root/build-es3
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON \
   -DVELMORA_GL=es3 -DCMAKE_UNITY_BUILD=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target mirrorwell boxshot spherezone program_textures examples \
-  buttons_example button_bitmap_files test_gl test_pixels test_layer
+  buttons_example button_bitmap_files crate_tutorial test_gl test_pixels test_layer
 # Outside the layer, so not run here: feedback mode (glRenderMode(GL_FEEDBACK)),
 # through which these tests read back the vertices the library sends; the
 # layer answers it with GL_INVALID_ENUM, and what those calls draw is held by
