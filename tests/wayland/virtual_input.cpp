@@ -47,6 +47,12 @@ VirtualInput::~VirtualInput() {
   if (display_ == nullptr) return;
   if (keyboard_) zwp_virtual_keyboard_v1_destroy(keyboard_);
   if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
+  // The globals bound at the start go too, so the client leaves nothing behind.
+  if (keyboard_manager_) zwp_virtual_keyboard_manager_v1_destroy(keyboard_manager_);
+  if (pointer_manager_) zwlr_virtual_pointer_manager_v1_destroy(pointer_manager_);
+  if (output_) wl_output_destroy(output_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (registry_) wl_registry_destroy(registry_);
   wl_display_roundtrip(display_);
   wl_display_disconnect(display_);
 }
